@@ -1,0 +1,77 @@
+// The main window's device and rendering contexts and the fixed GL state of
+// the 3D view: flat shading, black background, and a depth test that keeps
+// the fragment farthest along the viewing direction (depth cleared to 0,
+// GL_GEQUAL), which is what lets the black mirror faces mask lines behind them.
+#include "app/main_context.h"
+
+#include <GL/gl.h>
+
+#include "app/app_state.h"
+#include "view3d/camera.h"
+
+DeviceContext MainDC = nullptr;
+RenderContext MainRC = nullptr;
+
+int SetupPixelFormat(DeviceContext dc) {
+    PixelFormatDescriptor descriptor;
+    descriptor.flags = PixelDrawToWindow | PixelSupportOpenGL | PixelDoubleBuffer | PixelSwapExchange;
+    descriptor.pixelType = PixelTypeRgba;
+    descriptor.colorBits = 32;
+    descriptor.redBits = descriptor.greenBits = descriptor.blueBits = descriptor.alphaBits = 8;
+    descriptor.accumBits = 64;
+    descriptor.depthBits = 16;
+    descriptor.stencilBits = 0;
+
+    int format = ChoosePixelFormat(dc, descriptor);
+    if (format == 0) {
+        MessageBox(nullptr, "ChoosePixelFormat failed", "Error", MessageBoxOk);
+        return 0;
+    }
+    if (!SetPixelFormat(dc, format, descriptor)) {
+        MessageBox(nullptr, "SetPixelFormat failed", "Error", MessageBoxOk);
+        return 0;
+    }
+    return 1;
+}
+
+double ClientAspect(int width, int height, double previous) {
+    if (height == 0) return previous;
+    return double(width) / double(height);
+}
+
+void ResetMainContext() {
+    ReleaseDC(MainWindow, MainDC);
+    MainDC = GetDC(MainWindow);
+    // Without a pixel format the steps below have no visible effect; the loop
+    // ends at its next turn.
+    if (SetupPixelFormat(MainDC) == 0) PostQuitMessage(0);
+
+    RenderContext replaced = MainRC;
+    MainRC = CreateGLContext(MainDC);
+    MakeCurrent(MainDC, MainRC);
+    if (replaced) DeleteGLContext(replaced);
+
+    glShadeModel(GL_FLAT);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GEQUAL);
+
+    Rect client;
+    GetClientRect(MainWindow, client);
+    View.aspect = ClientAspect(client.right - client.left, client.bottom - client.top, View.aspect);
+
+    SetViewProjection(View.zoomHalfWidth);
+    glLoadMatrixd(View.viewMatrix);
+}
+
+void SwapMainBuffers() { SwapBuffers(MainDC); }
+
+void MakeMainContextCurrent() { MakeCurrent(MainDC, MainRC); }
+
+void ReleaseMainContext() {
+    if (MainRC) DeleteGLContext(MainRC);
+    MainRC = nullptr;
+    if (MainDC) ReleaseDC(MainWindow, MainDC);
+    MainDC = nullptr;
+}

@@ -1,0 +1,162 @@
+// The main window procedure. Creation runs the whole start-up computation; from
+// then on every handler changes the view state or a view flag and redraws the
+// scene. The window's destruction closes the spot windows, releases the ray
+// tables and ends the message loop.
+#include "app/main_window.h"
+
+#include "app/app_state.h"
+#include "app/main_context.h"
+#include "app/model_startup.h"
+#include "app/spot_window.h"
+#include "model/ray_tables.h"
+#include "view3d/camera.h"
+#include "view3d/fit_scene.h"
+#include "view3d/scene_drawing.h"
+
+namespace {
+
+void OnCreate(WindowHandle window) {
+    MainWindow = window;
+    BundlePattern = 2;  // concentric rings
+    View.zoomRatio = 1.0;
+    FillMirrors = 1;
+    ShowNormals = 0;
+    FirstRaySegment = 4;
+    LastRaySegment = -1;
+    BuildOpticalModel();  // parameters, tables, fan, meshes, bundles, field bundles
+
+    MainDC = GetDC(window);
+    SetSceneBufferSwap(SwapMainBuffers);
+    // Everything after this works in scene coordinates, centred on the origin.
+    View.initialZoomHalfWidth = FitScene();
+    View.zoomHalfWidth = View.initialZoomHalfWidth;
+    View.panX = 0;
+    View.panY = 0;
+    SetStartUpViewMatrix();
+    ModelAlive = true;
+}
+
+void OnDestroy() {
+    // The spot windows draw from the same tables: they go first, then nothing
+    // queued can reach a drawing routine once the tables are released.
+    CloseSpotWindows();
+    ModelAlive = false;
+    ReleaseRayTables();
+    ReleaseMainContext();
+    PostQuitMessage(0);
+}
+
+void PostRedraw(WindowHandle window) { PostMessage(window, MsgCommand, IDM_REDRAW, 0); }
+
+void OnSize(WindowHandle window, WParam sizeType) {
+    if (sizeType != SizeRestored && sizeType != SizeMaximized) return;
+    ResetMainContext();
+    Rect client;
+    GetClientRect(window, client);
+    MainWidth = client.right;
+    MainHeight = client.bottom;
+    PostRedraw(window);
+}
+
+void OnKeyDown(WindowHandle window, unsigned key) {
+    switch (key) {
+        case KeyEscape: DestroyWindow(window); return;
+        case KeyLeft: PanView(PanDirection::Left); break;
+        case KeyRight: PanView(PanDirection::Right); break;
+        case KeyUp: PanView(PanDirection::Up); break;
+        case KeyDown: PanView(PanDirection::Down); break;
+        case KeyF1: FillMirrors = 1 - FillMirrors; break;
+        case KeyF2: ShowNormals = 1 - ShowNormals; break;
+        case KeyF3: FirstRaySegment = FirstRaySegment == 4 ? 0 : 4; break;
+        case KeyF4: LastRaySegment = LastRaySegment == 4 ? -1 : 4; break;
+        default: return;
+    }
+    RedrawScene();
+}
+
+// Rotation steps (about the screen's y, x and z axes); only their signs count.
+void Rotate(int yStep, int xStep, int zStep) { UpdateViewMatrix(yStep, xStep, zStep, View.panX, View.panY); }
+
+void OnChar(unsigned character) {
+    switch (character) {
+        case 'M': ZoomView(kZoomOutFactor); break;
+        case 'm': ZoomView(kZoomInFactor); break;
+        case 'R':
+        case 'r': ResetView(); break;
+        case 'Y': Rotate(6, 0, 0); break;
+        case 'y': Rotate(-6, 0, 0); break;
+        case 'X': Rotate(0, 6, 0); break;
+        case 'x': Rotate(0, -6, 0); break;
+        // Upper-case Z turns the negative way about the axis toward the viewer.
+        case 'Z': Rotate(0, 0, -6); break;
+        case 'z': Rotate(0, 0, 6); break;
+        default: return;
+    }
+    RedrawScene();
+}
+
+// A drag starts strictly inside a band 5 pixels in from the left and top, 15
+// from the right and 45 from the bottom of the client area...
+void OnLButtonDown(int32_t x, int32_t y) {
+    dragging = 0;
+    lastMouseX = x;
+    lastMouseY = y;
+    if (4 < x && x < MainWidth - 15 && 4 < y && y < MainHeight - 45) dragging = 1;
+}
+
+// ...and stops for good (until the next press) once the pointer leaves a band
+// one or two pixels wider. Each message is one step about each moved axis.
+void OnMouseMove(int32_t x, int32_t y) {
+    if (!dragging) return;
+    if (x < 4 || x > MainWidth - 14 || y < 4 || y > MainHeight - 44) {
+        dragging = 0;
+        return;
+    }
+    Rotate(lastMouseX - x, lastMouseY - y, 0);
+    RedrawScene();
+    lastMouseX = x;
+    lastMouseY = y;
+}
+
+void OnCommand(WindowHandle window, unsigned command) {
+    switch (command) {
+        case IDM_EXIT: DestroyWindow(window); break;
+        case IDM_F1SPOT:
+            if (BundlePattern != 0) OpenSpotWindow(SpotKindF1);
+            break;
+        case IDM_F2SPOT:
+            if (BundlePattern != 0) OpenSpotWindow(SpotKindF2);
+            break;
+        case IDM_REDRAW: RedrawScene(); break;
+        default: break;  // IDM_PRINT does nothing
+    }
+}
+
+int32_t MouseX(LParam lParam) { return int32_t(LowWord(lParam)); }
+int32_t MouseY(LParam lParam) { return int32_t(HighWord(lParam)); }
+
+}  // namespace
+
+void RedrawScene() {
+    if (!ModelAlive || !MainRC) return;
+    DrawScene();
+}
+
+LResult MainWindowProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    switch (message) {
+        case MsgCreate: OnCreate(window); return 0;
+        case MsgDestroy: OnDestroy(); return 0;
+        case MsgSize: OnSize(window, wParam); return 0;
+        case MsgMove: PostRedraw(window); return 0;
+        // An exposed window is drawn again at once; the platform keeps at most
+        // one paint pending per window, so a burst of exposures draws once.
+        case MsgPaint: RedrawScene(); return 0;
+        case MsgKeyDown: OnKeyDown(window, LowWord(wParam)); return 0;
+        case MsgChar: OnChar(LowWord(wParam)); return 0;
+        case MsgLButtonDown: OnLButtonDown(MouseX(lParam), MouseY(lParam)); return 0;
+        case MsgMouseMove: OnMouseMove(MouseX(lParam), MouseY(lParam)); return 0;
+        case MsgLButtonUp: dragging = 0; return 0;
+        case MsgCommand: OnCommand(window, LowWord(wParam)); return 0;
+        default: return DefaultWindowProcedure(window, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,11 @@
+// The main window: its procedure, which builds the optical model at creation
+// and turns keys, characters, mouse drags and menu commands into camera
+// operations, view-flag changes, spot windows and redraws of the 3D view.
+#pragma once
+
+#include "platform/platform.h"
+
+LResult MainWindowProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+
+// Draws the 3D view unless the model is gone or the window has no context yet.
+void RedrawScene();

@@ -1,0 +1,22 @@
+// The three menu resources. Names are stored in upper case; classes refer to
+// them in mixed case and the platform matches case-insensitively.
+#include "app/menus.h"
+
+#include "app/app_state.h"
+#include "platform/platform.h"
+
+namespace {
+
+MenuPopup SpotFileMenu() {
+    return {"File", {{"Print", IDM_PRINT}, MenuSeparator(), {"Close", IDM_CLOSE}}};
+}
+
+}  // namespace
+
+void RegisterMenus() {
+    RegisterMenu({"CATOPTRIX",
+                  {{"File", {{"Print", IDM_PRINT}, MenuSeparator(), {"Exit", IDM_EXIT}}},
+                   {"Windows", {{"F1 Spot Diagram", IDM_F1SPOT}, {"F2 Spot Diagram", IDM_F2SPOT}}}}});
+    RegisterMenu({"F1SPOTDIAGRAM", {SpotFileMenu()}});
+    RegisterMenu({"F2SPOTDIAGRAM", {SpotFileMenu()}});
+}

@@ -1,0 +1,19 @@
+// The model half of the main window's creation, in its fixed order: each step
+// reads what the steps before it produced.
+#include "app/model_startup.h"
+
+#include "mesh/meshes.h"
+#include "model/display_bundle.h"
+#include "model/field_bundles.h"
+#include "model/profile_fan.h"
+#include "model/ray_tables.h"
+
+void BuildOpticalModel() {
+    SetDesignParameters();
+    AllocateRayTables();
+    BuildProfileFan();
+    BuildSphereMesh();
+    BuildProfileMeshes();
+    BuildDisplayBundle();
+    TraceFieldBundles();
+}

@@ -1,0 +1,9 @@
+// The start-up computation of the main window's creation, without a window:
+// builds the design, the profile fan, the meshes, the display and field
+// bundles, and centres the scene. Shared by the main window and the tools.
+#pragma once
+
+// Parameters, ray tables, profile fan, meshes, display and field bundles for
+// the current BundlePattern (the caller sets it first). The scene is still in
+// model coordinates afterwards: FitScene centres it.
+void BuildOpticalModel();

@@ -1,0 +1,207 @@
+// The F1 and F2 spot diagram windows: one procedure over two sets of
+// constants. Every draw selects the window's own context and leaves the main
+// window's context current again; a window that moves, is resized or closes
+// asks the main window and the other spot window to redraw what it uncovered.
+#include "app/spot_window.h"
+
+#include "app/app_state.h"
+#include "app/main_context.h"
+#include "model/records.h"
+#include "spot/spot_drawing.h"
+#include "spot/spot_view.h"
+
+SpotWindowState F1SpotState = {nullptr, nullptr, 1.0};
+SpotWindowState F2SpotState = {nullptr, nullptr, 1.0};
+
+namespace {
+
+struct SpotConstants {
+    const char* className;
+    const char* title;
+    SpotKind index;             // window index of SetSpotProjection and DrawSpots
+    const double* nominalZ;     // start and reset value of the observation plane
+    double upFactor;            // VK_UP: towards z = 0 by a relative step
+    double downFactor;          // VK_DOWN: away from z = 0
+    double yInScreenUnits;      // window top, in units of the smaller screen side
+    WindowHandle* handle;       // this kind's window
+    WindowHandle* other;        // the other spot window, notified on move, resize, close
+    SpotWindowState* state;
+};
+
+// The F1 cone is slow, so its plane steps are larger (1 / 1.00005) than at
+// the fast F2 cone (1 / 1.0000008).
+const SpotConstants kF1 = {"F1SpotDiagram", "F1 Spot Diagram", SpotKindF1, &F1NominalZ,
+                           0.9999500024998749, 1.00005, 0.09765625,
+                           &F1SpotWindow, &F2SpotWindow, &F1SpotState};
+const SpotConstants kF2 = {"F2SpotDiagram", "F2 Spot Diagram", SpotKindF2, &F2NominalZ,
+                           0.99999920000064, 1.0000008, 0.537109375,
+                           &F2SpotWindow, &F1SpotWindow, &F2SpotState};
+
+const SpotConstants& ConstantsOf(SpotKind kind) { return kind == SpotKindF1 ? kF1 : kF2; }
+
+void PostRedraw(WindowHandle window) {
+    if (window) PostMessage(window, MsgCommand, IDM_REDRAW, 0);
+}
+
+// F1 shows both diffraction limits, its own (red) and the final one (green).
+void DrawAiryCircles(const SpotConstants& k) {
+    if (k.index == SpotKindF1) DrawAiryCircle(0.0, 0.0, AiryRadiusF1, 1);
+    DrawAiryCircle(0.0, 0.0, AiryRadiusF2, 2);
+}
+
+// Spots and circles in the window's own context; with `fitFrame` the frame is
+// fitted to the spots first, otherwise they are shown in the frame as it was.
+void DrawSpotWindow(const SpotConstants& k, bool fitFrame) {
+    SpotWindowState& s = *k.state;
+    if (!ModelAlive || !s.renderingContext) return;
+    MakeCurrent(s.deviceContext, s.renderingContext);
+    if (fitFrame) SetSpotProjection(s.aspect, k.index);
+    DrawSpots(k.index);
+    DrawAiryCircles(k);
+    SwapBuffers(s.deviceContext);
+    MakeMainContextCurrent();
+}
+
+// A fresh device context and rendering context; the replaced context is
+// deleted once its successor exists.
+void RebuildSpotContext(const SpotConstants& k, WindowHandle window) {
+    SpotWindowState& s = *k.state;
+    if (s.deviceContext) ReleaseDC(window, s.deviceContext);
+    s.deviceContext = GetDC(window);
+    if (SetupPixelFormat(s.deviceContext) == 0) PostQuitMessage(0);
+    RenderContext replaced = s.renderingContext;
+    s.renderingContext = CreateGLContext(s.deviceContext);
+    if (replaced) DeleteGLContext(replaced);
+}
+
+double WindowAspect(WindowHandle window, double previous) {
+    Rect client;
+    GetClientRect(window, client);
+    return ClientAspect(client.right - client.left, client.bottom - client.top, previous);
+}
+
+void OnCreate(const SpotConstants& k, WindowHandle window) {
+    if (k.index == SpotKindF1) AiryRadiusF1 = ComputeAiryRadiusF1();
+    AiryRadiusF2 = ComputeAiryRadiusF2();
+    RebuildSpotContext(k, window);
+    // Showing may already deliver the first size message, which draws the
+    // plane as it was; the nominal plane below is drawn right after.
+    ShowWindow(window);
+    UpdateWindow(window);
+    k.state->aspect = WindowAspect(window, k.state->aspect);
+    observationPlaneZ[k.index] = *k.nominalZ;
+    DrawSpotWindow(k, true);
+}
+
+void OnSize(const SpotConstants& k, WindowHandle window, WParam sizeType, LParam lParam) {
+    if (sizeType != SizeRestored && sizeType != SizeMaximized) return;
+    const int width = int(LowWord(lParam));
+    const int height = int(HighWord(lParam));
+    RebuildSpotContext(k, window);
+    k.state->aspect = ClientAspect(width, height, k.state->aspect);
+    DrawSpotWindow(k, true);
+    PostRedraw(window);
+    PostRedraw(MainWindow);
+    PostRedraw(*k.other);
+}
+
+void OnMove(const SpotConstants& k) {
+    PostRedraw(MainWindow);
+    PostRedraw(*k.other);
+}
+
+void OnKeyDown(const SpotConstants& k, unsigned key) {
+    if (key == KeyUp)
+        observationPlaneZ[k.index] = observationPlaneZ[k.index] * k.upFactor;
+    else if (key == KeyDown)
+        observationPlaneZ[k.index] = observationPlaneZ[k.index] * k.downFactor;
+    else
+        return;
+    DrawSpotWindow(k, false);  // same frame: the spot is seen growing or shrinking through focus
+}
+
+void OnChar(const SpotConstants& k, WindowHandle window, unsigned character) {
+    if (character != 'R' && character != 'r') return;
+    observationPlaneZ[k.index] = *k.nominalZ;
+    k.state->aspect = WindowAspect(window, k.state->aspect);
+    DrawSpotWindow(k, true);
+}
+
+// The one place a spot window gives up its surface, whichever way it closes
+// ("Close" or the title bar): the device context is released once, the stored
+// handle is cleared so no notification goes to a dead window, and the
+// windows it uncovers are asked to redraw.
+void OnDestroy(const SpotConstants& k, WindowHandle window) {
+    SpotWindowState& s = *k.state;
+    if (s.deviceContext) ReleaseDC(window, s.deviceContext);
+    if (s.renderingContext) DeleteGLContext(s.renderingContext);
+    s.deviceContext = nullptr;
+    s.renderingContext = nullptr;
+    if (*k.handle == window) *k.handle = nullptr;
+    PostRedraw(*k.other);
+    PostRedraw(MainWindow);
+    MakeMainContextCurrent();
+}
+
+void OnCommand(const SpotConstants& k, WindowHandle window, unsigned command) {
+    switch (command) {
+        // Closing destroys the window; its destruction does the rest.
+        case IDM_CLOSE: SendMessage(window, MsgClose, 0, 0); break;
+        case IDM_REDRAW: DrawSpotWindow(k, false); break;
+        default: break;  // IDM_PRINT does nothing
+    }
+}
+
+LResult SpotWindowProcedure(const SpotConstants& k, WindowHandle window, unsigned message,
+                            WParam wParam, LParam lParam) {
+    switch (message) {
+        case MsgCreate: OnCreate(k, window); return 0;
+        case MsgSize: OnSize(k, window, wParam, lParam); return 0;
+        case MsgMove: OnMove(k); return 0;
+        // Exposure redraws in the current frame, like a redraw request.
+        case MsgPaint: DrawSpotWindow(k, false); return 0;
+        case MsgKeyDown: OnKeyDown(k, LowWord(wParam)); return 0;
+        case MsgChar: OnChar(k, window, LowWord(wParam)); return 0;
+        case MsgCommand: OnCommand(k, window, LowWord(wParam)); return 0;
+        case MsgDestroy: OnDestroy(k, window); return 0;
+        default: return DefaultWindowProcedure(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+LResult F1SpotWindowProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    return SpotWindowProcedure(kF1, window, message, wParam, lParam);
+}
+
+LResult F2SpotWindowProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    return SpotWindowProcedure(kF2, window, message, wParam, lParam);
+}
+
+void RegisterSpotWindowClasses() {
+    const unsigned style = ClassHorizontalRedraw | ClassVerticalRedraw;
+    RegisterWindowClass({kF1.className, F1SpotWindowProcedure, style, "F1SpotDiagram"});
+    RegisterWindowClass({kF2.className, F2SpotWindowProcedure, style, "F2SpotDiagram"});
+}
+
+void OpenSpotWindow(SpotKind kind) {
+    const SpotConstants& k = ConstantsOf(kind);
+    if (IsWindow(*k.handle)) {
+        ShowWindow(*k.handle);  // brings the open window forward
+        return;
+    }
+    // Square, at the right of the screen, in units of m/1024: 400 wide, at
+    // x = 875 and y = 100 (F1) or 550 (F2).
+    const double m = SmallerScreenSide();
+    const int size = int(m * 0.390625);
+    const int x = int(m * 0.8544921875);
+    const int y = int(m * k.yInScreenUnits);
+    *k.handle = CreateWindow(ExStyleTopmost, k.className, k.title,
+                             StyleVisible | StyleClipSiblings | StyleOverlappedWindow, x, y, size, size);
+}
+
+void CloseSpotWindows() {
+    WindowHandle f1 = F1SpotWindow, f2 = F2SpotWindow;
+    if (f1) DestroyWindow(f1);
+    if (f2) DestroyWindow(f2);
+}

@@ -1,0 +1,31 @@
+// The two spot diagram windows, F1 and F2: one window procedure for two sets
+// of constants, each window with its own device and rendering context and an
+// observation plane that the Up and Down keys move through focus.
+#pragma once
+
+#include "platform/platform.h"
+
+// The GL surface of one spot window; both handles are 0 while it is closed.
+struct SpotWindowState {
+    DeviceContext deviceContext;
+    RenderContext renderingContext;
+    double aspect;  // client width / height at the last fit of the frame
+};
+
+extern SpotWindowState F1SpotState;
+extern SpotWindowState F2SpotState;
+
+enum SpotKind { SpotKindF1 = 1, SpotKindF2 = 2 };  // also the index of SetSpotProjection and DrawSpots
+
+LResult F1SpotWindowProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+LResult F2SpotWindowProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+
+// Registers the classes "F1SpotDiagram" and "F2SpotDiagram".
+void RegisterSpotWindowClasses();
+
+// Opens the spot window of that kind at its fixed place, topmost; if it is
+// already open it is brought forward instead of a second one being made.
+void OpenSpotWindow(SpotKind kind);
+
+// Destroys whichever spot windows are open (the main window is going away).
+void CloseSpotWindows();

@@ -1,0 +1,41 @@
+// Program entry. The main window is square, 1000/1024 of the smaller screen
+// side, at (30, 10); its creation runs the whole start-up computation before
+// CreateWindow returns, and its first size message gives it a GL context.
+#include "app/win_main.h"
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/menus.h"
+#include "app/spot_window.h"
+#include "platform/platform.h"
+
+void CreateMainWindow() {
+    const ScreenSize screen = GetScreenSize();
+    ScreenWidth = screen.width;
+    ScreenHeight = screen.height;
+    MainWidth = MainHeight = int32_t(SmallerScreenSide() * 0.9765625);
+
+    RegisterMenus();
+    RegisterWindowClass({"Catoptrix", MainWindowProcedure, ClassHorizontalRedraw | ClassVerticalRedraw,
+                         "Catoptrix"});
+    MainWindow = CreateWindow(0, "Catoptrix", "Catoptrix", StyleOverlappedWindow, kMainWindowX,
+                              kMainWindowY, MainWidth, MainHeight);
+    ShowWindow(MainWindow);
+    UpdateWindow(MainWindow);
+    // Spot windows open only from the main menu, once the loop runs.
+    RegisterSpotWindowClasses();
+}
+
+int RunMessageLoop() {
+    WindowMessage message;
+    while (GetMessage(message)) {
+        TranslateMessage(message);
+        DispatchMessage(message);
+    }
+    return int(message.wParam);
+}
+
+int WinMain() {
+    CreateMainWindow();
+    return RunMessageLoop();
+}

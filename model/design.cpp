@@ -1,0 +1,178 @@
+// The built-in design and the ray tables: the globals of the model, their
+// start-up values, and the allocation and release of the ray arrays.
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "model/ray_tables.h"
+
+double F1Z;
+double PathToF1;
+double F1ToF2;
+double RelayPath;
+double ExitAperture;
+double PrimaryFocusZ;
+double PrimaryCentreZ;
+double F1NominalZ;
+double F2NominalZ;
+
+SurfaceRecord Surfaces[kSurfaceCount];
+RayTable ProfileFan;
+RayTable SingleRay;
+RayTable DisplayBundlePattern2;
+RayTable DisplayBundlePattern3;
+RayTable FieldBundlePattern1;
+RayTable FieldBundlesPattern2[kFieldBundleCount];
+RayTable FieldBundlesPattern3[kFieldBundleCount];
+ConstructionTable Construction;
+double ProfileMaxHeight;
+int32_t BundlePattern;
+
+namespace {
+
+// Vertex z and semi-aperture of the six surfaces.
+struct SurfaceDesign {
+    double vertexZ;
+    double semiAperture;
+};
+constexpr SurfaceDesign kSurfaceDesign[kSurfaceCount] = {
+    {0.0, kUnbounded},                  // 0 entrance plane
+    {1.0, 0.20833333333333334},         // 1 primary, sphere of radius 1 (entrance radius 5/24)
+    {0.3520547945205481, 0.0},          // 2 secondary, aperture set by the profile fan
+    {1.228, 0.0},                       // 3 tertiary
+    {1.0679999999999998, 0.0},          // 4 quaternary
+    {1.1, kUnbounded},                  // 5 final focal plane F2
+};
+
+// Every field of a fresh record reads as NaN until a trace writes it.
+RayRecord* AllocateRays(int count) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    RayRecord* rays = static_cast<RayRecord*>(std::malloc(sizeof(RayRecord) * (count > 0 ? count : 1)));
+    if (!rays) {
+        std::abort();  // the model cannot be built without its tables
+    }
+    for (int i = 0; i < count; ++i) {
+        rays[i].status = 0;
+        for (Stage& stage : rays[i].stages) {
+            stage.position = {nan, nan, nan};
+            stage.normal = {nan, nan, nan};
+            stage.direction = {nan, nan, nan};
+        }
+    }
+    return rays;
+}
+
+void SetTable(RayTable& table, int count, int used, int capacity, int stride) {
+    table.count = count;
+    table.used = used;
+    table.capacity = capacity;
+    table.stride = stride;
+}
+
+void AllocateRings(RayTable& table) {
+    for (int ring = 0; ring < table.count; ++ring) table.rings[ring] = AllocateRays(table.used);
+}
+
+void ReleaseRings(RayTable& table) {
+    for (int ring = 0; ring < table.count; ++ring) {
+        std::free(table.rings[ring]);
+        table.rings[ring] = nullptr;
+    }
+}
+
+// A field-bundle set has the shape of the display bundle it copies.
+void AllocateFieldSets(RayTable (&sets)[kFieldBundleCount], const RayTable& display) {
+    for (RayTable& set : sets) {
+        set.count = display.count;
+        set.stride = display.stride;
+        set.used = display.used;
+        set.capacity = display.used;
+        if (set.count > 0) AllocateRings(set);
+    }
+}
+
+}  // namespace
+
+void SetDesignParameters() {
+    F1Z = 0.9;
+    PathToF1 = 2.1958904109589037;
+    F1ToF2 = 0.2;
+    RelayPath = 0.5200000000000001;  // one unit in the last place above 0.52
+    ExitAperture = 0.18;
+    PrimaryFocusZ = 0.5;
+    PrimaryCentreZ = 0.0;
+    F1NominalZ = 0.9;
+    F2NominalZ = 1.1;
+
+    for (int k = 0; k < kSurfaceCount; ++k) {
+        SurfaceRecord& surface = Surfaces[k];
+        surface.vertex = {0.0, 0.0, kSurfaceDesign[k].vertexZ};
+        surface.semiAperture = kSurfaceDesign[k].semiAperture;
+        if (k >= 1 && k <= 4) {
+            surface.sectors = 40;
+            surface.triangleCount = 0;
+        }
+    }
+    Surfaces[1].rings = 12;
+}
+
+void AllocateRayTables() {
+    SetTable(ProfileFan, 1, 4849, kFanRayCount, 242);
+    ProfileFan.rings[0] = AllocateRays(ProfileFan.capacity);
+    SetTable(SingleRay, 1, 1, 1, 1);
+    SingleRay.rings[0] = AllocateRays(1);
+
+    if (BundlePattern == 2) {
+        SetTable(DisplayBundlePattern2, 7, 16, 16, 1);
+        AllocateRings(DisplayBundlePattern2);
+    } else if (BundlePattern == 3) {
+        SetTable(DisplayBundlePattern3, 2, 21, 21, 1);
+        AllocateRings(DisplayBundlePattern3);
+    }
+    if (BundlePattern == 1) {
+        FieldBundlePattern1.count = SingleRay.count;
+        FieldBundlePattern1.stride = SingleRay.stride;
+        FieldBundlePattern1.used = SingleRay.used;
+        FieldBundlePattern1.capacity = SingleRay.used;
+        FieldBundlePattern1.rings[0] = AllocateRays(FieldBundlePattern1.used);
+    }
+    if (BundlePattern == 2) AllocateFieldSets(FieldBundlesPattern2, DisplayBundlePattern2);
+    if (BundlePattern == 3) AllocateFieldSets(FieldBundlesPattern3, DisplayBundlePattern3);
+}
+
+void ReleaseRayTables() {
+    std::free(ProfileFan.rings[0]);
+    ProfileFan.rings[0] = nullptr;
+    std::free(SingleRay.rings[0]);
+    SingleRay.rings[0] = nullptr;
+    if (BundlePattern == 1) {
+        std::free(FieldBundlePattern1.rings[0]);
+        FieldBundlePattern1.rings[0] = nullptr;
+    }
+    if (BundlePattern == 2) {
+        ReleaseRings(DisplayBundlePattern2);
+        for (RayTable& set : FieldBundlesPattern2) ReleaseRings(set);
+    }
+    if (BundlePattern == 3) {
+        ReleaseRings(DisplayBundlePattern3);
+        for (RayTable& set : FieldBundlesPattern3) ReleaseRings(set);
+    }
+}
+
+RayTable* ActiveDisplayBundle() {
+    switch (BundlePattern) {
+        case 1: return &SingleRay;
+        case 2: return &DisplayBundlePattern2;
+        case 3: return &DisplayBundlePattern3;
+        default: return nullptr;
+    }
+}
+
+RayTable* ActiveFieldBundle(int c) {
+    switch (BundlePattern) {
+        case 1: return &FieldBundlePattern1;
+        case 2: return &FieldBundlesPattern2[c];
+        case 3: return &FieldBundlesPattern3[c];
+        default: return nullptr;
+    }
+}

@@ -1,0 +1,161 @@
+// Qt backend, events: the frame and its embedded GL window turn Qt's input, resize,
+// move, expose and close events into the layer's messages, in device pixels. The GL
+// window never takes focus (a click on it activates the frame instead).
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QWindowStateChangeEvent>
+#include <cmath>
+
+#include "platform/qt_frame.h"
+
+namespace {
+// Virtual key of a Qt key, or 0 for keys the program has no name for.
+unsigned VirtualKeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Escape: return KeyEscape;
+    case Qt::Key_Left: return KeyLeft;
+    case Qt::Key_Up: return KeyUp;
+    case Qt::Key_Right: return KeyRight;
+    case Qt::Key_Down: return KeyDown;
+    case Qt::Key_F1: return KeyF1;
+    case Qt::Key_F2: return KeyF2;
+    case Qt::Key_F3: return KeyF3;
+    case Qt::Key_F4: return KeyF4;
+    default: break;
+    }
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return unsigned(key);
+    return 0;
+}
+
+int DevicePixels(double logical, double ratio) { return int(std::lround(logical * ratio)); }
+}  // namespace
+
+QSurfaceFormat CatoptrixSurfaceFormat() {
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setVersion(2, 1);
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    // NOTE: no destination alpha on a window: under a compositor a cleared alpha of 0
+    // would make the drawing area see-through. The drawing never reads alpha.
+    format.setAlphaBufferSize(0);
+    format.setDepthBufferSize(16);
+    format.setStencilBufferSize(0);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    return format;
+}
+
+QtGLWindow::QtGLWindow(WindowRecord* record, QtFrame* frame) : record(record), frame(frame) {
+    setSurfaceType(QSurface::OpenGLSurface);
+    setFormat(CatoptrixSurfaceFormat());
+    setFlag(Qt::WindowDoesNotAcceptFocus, true);
+}
+
+void QtGLWindow::exposeEvent(QExposeEvent*) {
+    if (isExposed()) InputMessage(record, MsgPaint, 0, 0);
+}
+
+void QtGLWindow::resizeEvent(QResizeEvent*) {
+    if (frame->isVisible()) frame->ReportSize();
+}
+
+void QtGLWindow::PostMouse(unsigned message, QMouseEvent* event) {
+    const double ratio = devicePixelRatio();
+    const QPointF at = event->position();
+    const int x = std::max(0, DevicePixels(at.x(), ratio));
+    const int y = std::max(0, DevicePixels(at.y(), ratio));
+    InputMessage(record, message, 0, MakeLParam(unsigned(x), unsigned(y)));
+}
+
+void QtGLWindow::mousePressEvent(QMouseEvent* event) {
+    frame->activateWindow();
+    if (event->button() == Qt::LeftButton) PostMouse(MsgLButtonDown, event);
+}
+
+void QtGLWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) PostMouse(MsgLButtonUp, event);
+}
+
+void QtGLWindow::mouseMoveEvent(QMouseEvent* event) { PostMouse(MsgMouseMove, event); }
+
+void QtGLWindow::keyPressEvent(QKeyEvent* event) { frame->ForwardKey(event); }
+
+QtFrame::QtFrame(WindowRecord* record) : record(record) {
+    setWindowTitle(QString::fromStdString(record->title));
+    if (record->exStyle & ExStyleTopmost) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setFocusPolicy(Qt::StrongFocus);
+    if (record->menu) BuildMenuBar(*record->menu);
+    glWindow = new QtGLWindow(record, this);
+    container = QWidget::createWindowContainer(glWindow, this);
+    container->setFocusPolicy(Qt::NoFocus);
+    setCentralWidget(container);
+}
+
+void QtFrame::BuildMenuBar(const MenuDescription& menu) {
+    menuBar()->setFocusPolicy(Qt::NoFocus);
+    for (const MenuPopup& popup : menu.popups) {
+        QMenu* qtMenu = menuBar()->addMenu(QString::fromStdString(popup.title).replace("&", "&&"));
+        for (const MenuItem& item : popup.items) {
+            if (item.separator) {
+                qtMenu->addSeparator();
+                continue;
+            }
+            QAction* action = qtMenu->addAction(QString::fromStdString(item.text).replace("&", "&&"));
+            WindowRecord* target = record;
+            const WParam command = WParam(item.command);
+            QObject::connect(action, &QAction::triggered,
+                             [target, command] { InputMessage(target, MsgCommand, command, 0); });
+        }
+    }
+}
+
+void QtFrame::ForwardKey(QKeyEvent* event) {
+    const unsigned key = VirtualKeyOf(event->key());
+    if (key) InputMessage(record, MsgKeyDown, key, 0);
+    for (const QChar c : event->text()) InputMessage(record, MsgChar, c.unicode(), 0);
+    event->accept();
+}
+
+void QtFrame::keyPressEvent(QKeyEvent* event) { ForwardKey(event); }
+
+void QtFrame::closeEvent(QCloseEvent* event) {
+    // The program decides: the default procedure destroys the window on MsgClose.
+    event->ignore();
+    InputMessage(record, MsgClose, 0, 0);
+}
+
+void QtFrame::moveEvent(QMoveEvent*) {
+    if (!isVisible()) return;
+    const double ratio = devicePixelRatioF();
+    const QPoint origin = container->mapToGlobal(QPoint(0, 0));
+    InputMessage(record, MsgMove, 0,
+                 MakeLParam(unsigned(DevicePixels(origin.x(), ratio)), unsigned(DevicePixels(origin.y(), ratio))));
+}
+
+void QtFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isVisible()) ReportSize();
+}
+
+void QtFrame::ClientSize(int& width, int& height) const {
+    const double ratio = devicePixelRatioF();
+    width = DevicePixels(container->width(), ratio);
+    height = DevicePixels(container->height(), ratio);
+}
+
+unsigned QtFrame::SizeTypeNow() const {
+    if (windowState() & Qt::WindowMinimized) return SizeMinimized;
+    if (windowState() & Qt::WindowMaximized) return SizeMaximized;
+    return SizeRestored;
+}
+
+void QtFrame::ReportSize() {
+    const unsigned type = SizeTypeNow();
+    int width = 0, height = 0;
+    if (type != SizeMinimized) ClientSize(width, height);
+    InputSize(record, type, width, height);
+}

@@ -1,0 +1,72 @@
+// Qt backend, GL: one QOpenGLContext per rendering context, compatibility profile, on
+// the window's embedded native GL window. Swaps happen only while that window is
+// exposed; the viewport of a new context is set by the core on its first make-current.
+#include <QGuiApplication>
+#include <QOpenGLContext>
+
+#include "platform/qt_frame.h"
+
+namespace {
+QtFrame* Frame(const WindowRecord& window) { return static_cast<QtFrame*>(window.native); }
+}  // namespace
+
+namespace backend {
+bool SupportsFormat(const PixelFormatDescriptor& d) {
+    return d.pixelType == PixelTypeRgba && d.redBits <= 8 && d.greenBits <= 8 && d.blueBits <= 8 &&
+           d.alphaBits <= 8 && d.depthBits <= 24 && d.stencilBits <= 8;
+}
+
+void* CreateContext(WindowRecord&) {
+    auto* context = new QOpenGLContext;
+    context->setFormat(CatoptrixSurfaceFormat());
+    if (!context->create()) {
+        ReportPlatformFailure("cannot create an OpenGL context");
+        delete context;
+        return nullptr;
+    }
+    return context;
+}
+
+bool MakeCurrent(WindowRecord* window, void* native) {
+    if (!window) {
+        if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+        return true;
+    }
+    QtFrame* frame = Frame(*window);
+    if (!frame) return false;
+    if (!frame->glWindow->handle()) frame->glWindow->create();
+    auto* context = static_cast<QOpenGLContext*>(native);
+    if (!context->makeCurrent(frame->glWindow)) return false;
+    frame->glWindow->lastContext = context;
+    return true;
+}
+
+void DeleteContext(void* native) {
+    auto* context = static_cast<QOpenGLContext*>(native);
+    if (QOpenGLContext::currentContext() == context) context->doneCurrent();
+    for (QWindow* window : QGuiApplication::allWindows())
+        if (auto* glWindow = dynamic_cast<QtGLWindow*>(window); glWindow && glWindow->lastContext == context)
+            glWindow->lastContext = nullptr;
+    delete context;
+}
+
+bool Swap(WindowRecord& window) {
+    QtFrame* frame = Frame(window);
+    if (!frame || !frame->glWindow->isExposed()) return false;
+    QtGLWindow* surface = frame->glWindow;
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (current && current->surface() == surface) {
+        current->swapBuffers(surface);
+        return true;
+    }
+    // Another window's context is current: swap with this window's own, then restore.
+    QOpenGLContext* own = surface->lastContext;
+    if (!own) return false;
+    QSurface* currentSurface = current ? current->surface() : nullptr;
+    own->makeCurrent(surface);
+    own->swapBuffers(surface);
+    if (current && currentSurface) current->makeCurrent(currentSurface);
+    else own->doneCurrent();
+    return true;
+}
+}  // namespace backend

@@ -1,0 +1,23 @@
+// Tones: the short beeps of the numerical self-checks. Beep never blocks: it
+// records the tone for observers and hands it to the player, if one has been
+// started, which plays the tones in order on its own thread.
+#pragma once
+
+#include <vector>
+
+struct ToneEvent {
+    int frequencyHz;
+    int durationMs;
+};
+
+// Queues a tone and returns at once.
+void Beep(int frequencyHz, int durationMs);
+
+// Every tone sounded since the start (or since ClearRecordedTones), in order.
+std::vector<ToneEvent> RecordedTones();
+void ClearRecordedTones();
+
+// Called synchronously from Beep, on the caller's thread, before it returns;
+// tools use it to note what was being traced when a tone sounded.
+using ToneListener = void (*)(const ToneEvent& tone, void* context);
+void SetToneListener(ToneListener listener, void* context);

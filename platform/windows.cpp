@@ -1,0 +1,133 @@
+// Window classes, menus as data and windows: the neutral half of creation, showing
+// and destruction, and the default procedure. Records of windows are kept for the
+// whole run, so a handle of a closed window stays safe to pass (it is ignored).
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/backend.h"
+
+void DropMessagesOf(WindowHandle window);
+
+namespace {
+std::map<std::string, WindowClass> classes;
+std::map<std::string, std::unique_ptr<MenuDescription>> menus;
+std::vector<std::unique_ptr<WindowRecord>> windows;
+bool started = false;
+std::string startError;
+
+std::string UpperCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+}  // namespace
+
+void ReportPlatformFailure(const std::string& what) {
+    static std::mutex reportMutex;
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> lock(reportMutex);
+    if (reported.insert(what).second) std::fprintf(stderr, "catoptrix platform: %s\n", what.c_str());
+}
+
+bool StartPlatform() {
+    if (started) return true;
+    started = backend::Start(startError);
+    return started;
+}
+
+const char* PlatformError() { return startError.c_str(); }
+const char* PlatformBackendName() { return backend::Name(); }
+
+void RegisterMenu(const MenuDescription& menu) {
+    menus[UpperCase(menu.name)] = std::make_unique<MenuDescription>(menu);
+}
+
+const MenuDescription* FindMenu(const std::string& name) {
+    const auto it = menus.find(UpperCase(name));
+    return it == menus.end() ? nullptr : it->second.get();
+}
+
+bool RegisterWindowClass(const WindowClass& windowClass) {
+    if (!windowClass.procedure || windowClass.name.empty()) return false;
+    return classes.emplace(UpperCase(windowClass.name), windowClass).second;
+}
+
+WindowHandle CreateWindow(unsigned exStyle, const std::string& className, const std::string& title,
+                          unsigned style, int x, int y, int width, int height) {
+    const auto it = classes.find(UpperCase(className));
+    if (it == classes.end()) {
+        ReportPlatformFailure("no window class \"" + className + "\" is registered");
+        return nullptr;
+    }
+    if (!StartPlatform()) return nullptr;
+    windows.push_back(std::make_unique<WindowRecord>());
+    WindowHandle window = windows.back().get();
+    window->title = title;
+    window->procedure = it->second.procedure;
+    window->menu = it->second.menuName.empty() ? nullptr : FindMenu(it->second.menuName);
+    if (!it->second.menuName.empty() && !window->menu)
+        ReportPlatformFailure("no menu \"" + it->second.menuName + "\" is registered");
+    window->exStyle = exStyle;
+    window->style = style;
+    window->x = x;
+    window->y = y;
+    window->width = std::max(width, 1);
+    window->height = std::max(height, 1);
+    backend::CreateNativeWindow(*window);
+    window->state = WindowRecord::Alive;
+    if (SendMessage(window, MsgCreate, 0, 0) == -1) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    if ((style & StyleVisible) && IsWindow(window)) ShowWindow(window);
+    return window;
+}
+
+void ShowWindow(WindowHandle window) {
+    if (!IsWindow(window)) return;
+    backend::ShowNativeWindow(*window);
+    int width = 0, height = 0;
+    backend::ClientSize(*window, width, height);
+    InputSize(window, SizeRestored, width, height);
+}
+
+void UpdateWindow(WindowHandle) {}
+
+bool IsWindow(WindowHandle window) {
+    if (!window) return false;
+    const int state = window->state.load();
+    return state == WindowRecord::Alive || state == WindowRecord::Destroying || state == WindowRecord::Creating;
+}
+
+void DestroyWindow(WindowHandle window) {
+    if (!window) return;
+    int expected = WindowRecord::Alive;
+    if (!window->state.compare_exchange_strong(expected, WindowRecord::Destroying)) return;
+    SendMessage(window, MsgDestroy, 0, 0);
+    backend::DestroyNativeWindow(*window);
+    window->state = WindowRecord::Destroyed;
+    DropMessagesOf(window);
+}
+
+LResult DefaultWindowProcedure(WindowHandle window, unsigned message, WParam, LParam) {
+    if (message == MsgClose) DestroyWindow(window);
+    return 0;
+}
+
+bool GetClientRect(WindowHandle window, Rect& rect) {
+    rect = Rect{0, 0, 0, 0};
+    if (!IsWindow(window)) return false;
+    backend::ClientSize(*window, rect.right, rect.bottom);
+    return true;
+}
+
+ScreenSize GetScreenSize() {
+    if (!StartPlatform()) return ScreenSize{0, 0};
+    return backend::Screen();
+}

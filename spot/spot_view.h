@@ -1,0 +1,46 @@
+// The spot view state and the GL-free half of the spot diagrams: the Airy
+// radii and the bounds of the spots on an observation plane.
+#pragma once
+
+#include "model/spot_rule.h"
+
+// Observation plane of each spot window: [1] F1, [2] F2 ([0] unused), in scene
+// coordinates once the scene is centred. 0 until the window first opens.
+extern double observationPlaneZ[3];
+extern double AiryRadiusF1;  // diffraction circle at F1; 0 until the F1 window opens
+extern double AiryRadiusF2;  // diffraction circle at F2
+
+// r = 1.22 lambda N with 1.22 lambda = 3.05e-6 model units and N the working
+// f-number of the cone from the secondary's rim to F1.
+double ComputeAiryRadiusF1();
+// The same at F2, N = 1 / (2 tan(asin(ExitAperture))).
+double ComputeAiryRadiusF2();
+
+// Bounding box of the spots of every traced ray of the display bundle and the
+// five field bundles on spot window `index`'s observation plane (1 F1, 2 F2).
+// With no traced ray the box stays at +-1.9e60.
+void SpotBounds(int index, double* xMin, double* xMax, double* yMin, double* yMax);
+
+// The 2D frame of a spot window (gluOrtho2D arguments): centred on the spots'
+// box, half-height 0.53 x the larger extent (at least the window's Airy radius),
+// width the height times `aspect`.
+struct SpotFrame {
+    double left, right, bottom, top;
+};
+SpotFrame SpotFrameOf(double aspect, int index);
+
+// The centre of the marker cross of a ray set: where its first ray's stage-g
+// segment crosses the nominal plane z = nominalZ. Drawn whatever the ray's
+// status, but only from a stage the trace wrote: returns false, and no cross is
+// drawn, when the crossing is not a finite point (a ray lost before it left
+// mirror g keeps the NaN the tables start with, and a segment parallel to the
+// plane has no crossing).
+bool MarkerCrossCentre(const RayRecord& ray, int g, double nominalZ, SpotPoint* centre);
+
+// The Airy circle as 36 chords from the angles 0, 10, ..., 350 degrees, the angle a
+// running sum of 10 degree steps.
+constexpr int kAiryCircleSegments = 36;
+struct SpotSegment {
+    SpotPoint from, to;
+};
+void AiryCircleSegments(double cx, double cy, double radius, SpotSegment segments[kAiryCircleSegments]);

@@ -1,0 +1,17 @@
+# Tests of the application shell. The window tests run the real window
+# procedures on the headless platform (EGL offscreen); the GUI tests start
+# their own X server and drive the real viewer.
+catoptrix_add_test(app_window_test LABEL gl
+  SOURCES app_fixture.cpp app_main_window_test.cpp app_spot_window_test.cpp
+  LIBS catoptrix_app catoptrix_platform_headless)
+catoptrix_add_test(app_shutdown_test LABEL gl
+  SOURCES app_fixture.cpp app_shutdown_test.cpp
+  LIBS catoptrix_app catoptrix_platform_headless)
+
+if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
+  catoptrix_add_test(app_gui_test LABEL gui TIMEOUT 900
+    SOURCES gui/x_session.cpp gui/viewer_session.cpp gui/main_window_gui_test.cpp gui/spot_window_gui_test.cpp
+    LIBS)
+  target_compile_definitions(app_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
+  add_dependencies(app_gui_test catoptrix)
+endif()

@@ -1,0 +1,127 @@
+// The helpers of the end-to-end tests around one run of the viewer.
+#include "tests/gui/viewer_session.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#ifndef CATOPTRIX_VIEWER
+#error "CATOPTRIX_VIEWER must name the viewer executable"
+#endif
+
+void StartViewer(ViewerRun* run, bool withWindowManager, const char* failPixelFormat) {
+    ASSERT_TRUE(StartXSession(&run->session, withWindowManager)) << "Xvfb did not start";
+    if (failPixelFormat)
+        setenv("CATOPTRIX_FAIL_PIXEL_FORMAT", failPixelFormat, 1);
+    else
+        unsetenv("CATOPTRIX_FAIL_PIXEL_FORMAT");
+    run->pid = LaunchProgram(CATOPTRIX_VIEWER);
+    unsetenv("CATOPTRIX_FAIL_PIXEL_FORMAT");
+    if (failPixelFormat) return;
+    run->mainWindow = WaitForWindow("Catoptrix", 60);
+    ASSERT_NE(run->mainWindow, 0u) << "the main window did not appear";
+    run->client = WindowRect(run->mainWindow);
+    // The model is built before the window shows; wait for the first frame.
+    for (int i = 0; i < 100; ++i) {
+        if (CountColour(Crop(TakeScreenshot(""), run->client), 255, 0, 0, 10) > 1000) return;
+        Pause(0.2);
+    }
+    FAIL() << "the first picture never appeared";
+}
+
+void StopViewer(ViewerRun* run) {
+    if (run->pid > 0 && IsRunning(run->pid)) KillProgram(run->pid);
+    run->pid = 0;
+    StopXSession(&run->session);
+}
+
+Image StillPicture(const ScreenRect& rect, const std::string& name) {
+    Image last = Crop(TakeScreenshot(""), rect);
+    for (int i = 0; i < 60; ++i) {
+        Pause(0.25);
+        Image now = Crop(TakeScreenshot(name.empty() ? "" : ShotDirectory() + "/" + name + ".png"), rect);
+        if (CountDifferentPixels(now, last) == 0) return now;
+        last = now;
+    }
+    return last;
+}
+
+void Focus(unsigned long window) {
+    const std::string id = std::to_string(window);
+    // With a window manager activation raises and focuses; without one the
+    // focus is set directly.
+    Xdotool("windowactivate --sync " + id);
+    Xdotool("windowfocus --sync " + id);
+    Pause(0.1);
+}
+
+void PressKeys(const std::string& keys, int repeat) {
+    Xdotool("key --delay 15 --repeat " + std::to_string(repeat) + " " + keys);
+}
+
+void TypeText(const std::string& text) { Xdotool("type --delay 15 '" + text + "'"); }
+
+void ClickAt(int x, int y) {
+    Xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    Xdotool("click 1");
+}
+
+void ChooseMenuItem(const ScreenRect& client, int barX, int itemX, int itemY) {
+    ClickAt(client.x + barX, client.y + 8);
+    Pause(0.6);
+    ClickAt(client.x + barX - kFileMenuX + itemX, client.y + itemY);
+    Pause(0.3);
+}
+
+FrameExtents FrameExtentsOf(unsigned long window) {
+    FrameExtents e;
+    const std::string out = RunCapture("xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
+    const size_t eq = out.find('=');
+    if (eq != std::string::npos)
+        sscanf(out.c_str() + eq + 1, " %d, %d, %d, %d", &e.left, &e.right, &e.top, &e.bottom);
+    return e;
+}
+
+bool IsAbove(unsigned long window) {
+    return RunCapture("xprop -id " + std::to_string(window) + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE") !=
+           std::string::npos;
+}
+
+static bool Matches(const uint8_t* p, int r, int g, int b) {
+    return std::abs(p[0] - r) <= 24 && std::abs(p[1] - g) <= 24 && std::abs(p[2] - b) <= 24;
+}
+
+bool Centroid(const Image& image, int r, int g, int b, double* x, double* y) {
+    double sx = 0, sy = 0;
+    long n = 0;
+    for (int j = 0; j < image.height; ++j)
+        for (int i = 0; i < image.width; ++i)
+            if (Matches(image.At(i, j), r, g, b)) {
+                sx += i;
+                sy += j;
+                ++n;
+            }
+    if (n == 0) return false;
+    *x = sx / n;
+    *y = sy / n;
+    return true;
+}
+
+ScreenRect ColourBox(const Image& image, int r, int g, int b) {
+    int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+    for (int j = 0; j < image.height; ++j)
+        for (int i = 0; i < image.width; ++i)
+            if (Matches(image.At(i, j), r, g, b)) {
+                x0 = std::min(x0, i);
+                y0 = std::min(y0, j);
+                x1 = std::max(x1, i);
+                y1 = std::max(y1, j);
+            }
+    ScreenRect box;
+    if (x1 < 0) return box;
+    box.x = x0;
+    box.y = y0;
+    box.width = x1 - x0 + 1;
+    box.height = y1 - y0 + 1;
+    return box;
+}

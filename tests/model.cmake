@@ -1,0 +1,13 @@
+# The optical model, the meshes, the scene centring and the report tool.
+add_library(catoptrix_model_fixture STATIC model_fixture.cpp)
+target_include_directories(catoptrix_model_fixture PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(catoptrix_model_fixture PUBLIC catoptrix_startup)
+
+foreach(name ray_tables ray_tracer profile_fan display_bundle field_bundles skew_tracer mesh fit_scene)
+  catoptrix_add_test(${name}_test LABEL unit SOURCES ${name}_test.cpp LIBS catoptrix_model_fixture)
+endforeach()
+
+catoptrix_add_test(report_tool_test LABEL unit SOURCES report_tool_test.cpp)
+target_compile_definitions(report_tool_test PRIVATE
+  CATOPTRIX_REPORT="$<TARGET_FILE:catoptrix-report>")
+add_dependencies(report_tool_test catoptrix-report)

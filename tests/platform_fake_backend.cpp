@@ -1,0 +1,25 @@
+// A backend without native windows or GL, so the shared core (queue, dispatch, classes,
+// menus, device contexts) is tested on its own: every window has a fixed client size.
+#include "platform/backend.h"
+
+namespace backend {
+bool Start(std::string&) { return true; }
+const char* Name() { return "fake"; }
+void CreateNativeWindow(WindowRecord&) {}
+void ShowNativeWindow(WindowRecord&) {}
+void DestroyNativeWindow(WindowRecord&) {}
+void ClientSize(const WindowRecord& window, int& width, int& height) {
+    width = window.width;
+    height = window.height;
+}
+ScreenSize Screen() { return ScreenSize{1280, 1024}; }
+void ProcessPendingEvents() {}
+void WaitForEvents() { WaitUntilMessageQueued(); }
+void WakeEventLoop() {}
+bool SupportsFormat(const PixelFormatDescriptor& descriptor) { return descriptor.pixelType == PixelTypeRgba; }
+void* CreateContext(WindowRecord&) { return nullptr; }
+bool MakeCurrent(WindowRecord*, void*) { return true; }
+void DeleteContext(void*) {}
+bool Swap(WindowRecord&) { return true; }
+void ShowMessageBox(WindowRecord*, const std::string&, const std::string&) {}
+}  // namespace backend

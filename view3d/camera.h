@@ -1,0 +1,60 @@
+// The camera of the 3D view: an orthographic view whose state is one ViewState
+// (rotation matrix, pan, zoom). The matrix arithmetic in camera_matrix.cpp
+// needs no GL; camera.cpp sends the results to the current GL context.
+#pragma once
+
+struct ViewState {
+    double viewMatrix[16];        // modelview, column-major: row r, column c is entry 4c + r
+    double panX;                  // horizontal shift in eye units (mirrored in entry 12)
+    double panY;                  // vertical shift in eye units (mirrored in entry 13)
+    double zoomHalfWidth;         // half the visible height, model units
+    double initialZoomHalfWidth;  // the start-up zoom; fixes the depth range
+    double zoomRatio;             // product of the zoom factors since start-up or reset
+    double aspect;                // client width / client height of the main window
+};
+
+extern ViewState View;
+
+enum class PanDirection { Left, Right, Up, Down };
+
+// Rotation step 0.5 degrees: its sine and cosine, and the bounds of the zoom
+// ratio that scales the x and y steps.
+constexpr double kRotationStepSine = 0.008726535498373935;
+constexpr double kRotationStepCosine = 0.9999619230641713;
+constexpr double kMinStepZoomRatio = 0.4;
+constexpr double kMaxStepZoomRatio = 2.5;
+constexpr double kPanStepFraction = 0.013;  // of zoomHalfWidth per pan step
+constexpr double kZoomOutFactor = 1.02;
+constexpr double kZoomInFactor = 0.9803921568627451;  // 1 / 1.02
+
+// ---- pure arithmetic on View (no GL) -------------------------------------
+// All sixteen entries 0, then a +90 degree turn about y: model (x, y, z) is
+// shown at eye (z, y, -x), so the optical axis runs to the right.
+void SetStartUpViewMatrix();
+// The zoom ratio as the x and y rotation steps use it: clamped to [0.4, 2.5].
+double StepZoomRatio(double zoomRatio);
+// R <- Rz Ry Rx R on the 3 x 3 block of `matrix`; only the signs of the steps count.
+void RotateViewMatrix(double matrix[16], int yStep, int xStep, int zStep, double zoomRatio);
+// The matrix part of UpdateViewMatrix: rotates View.viewMatrix and writes the pan
+// into entries 12 and 13.
+void StepViewMatrix(int yStep, int xStep, int zStep, double panX, double panY);
+// The state changes of PanView, ZoomView and ResetView, without their GL calls.
+void ApplyPan(PanDirection direction);
+void ApplyZoom(double factor);
+void ApplyReset();
+
+// glOrtho arguments of SetViewProjection(halfHeight) for the current View.
+struct OrthoBox {
+    double left, right, bottom, top, nearZ, farZ;
+};
+OrthoBox ViewProjectionBox(double halfHeight);
+
+// ---- GL (the main window's context must be current) ----------------------
+// Steps the rotation, writes the pan and loads the matrix into GL_MODELVIEW.
+void UpdateViewMatrix(int yStep, int xStep, int zStep, double panX, double panY);
+// Orthographic projection of half-height `halfHeight`; leaves GL_MODELVIEW selected.
+void SetViewProjection(double halfHeight);
+void PanView(PanDirection direction);
+void ZoomView(double factor);
+// Restores zoom and pan to their start-up values; the rotation is kept.
+void ResetView();

@@ -1,0 +1,13 @@
+// Scene extent and initial zoom.
+#pragma once
+
+// Measures the bounding box of the four meshes and of the traced rays of the
+// active pattern, moves the whole model so that the box's centre is the
+// origin, and returns the initial zoom half-width: 1.12 x half the largest side.
+double FitScene();
+
+// The centre that the last FitScene subtracted (model coordinates).
+struct SceneCentre {
+    double cx, cy, cz;
+};
+extern SceneCentre LastSceneCentre;
