@@ -16,7 +16,7 @@
 namespace {
 
 void OnCreate(WindowHandle window) {
-    MainWindow = window;
+    MainWindow = window;  // known from here on, before CreateWindow returns
     BundlePattern = 2;  // concentric rings
     View.zoomRatio = 1.0;
     FillMirrors = 1;
@@ -58,6 +58,9 @@ void OnSize(WindowHandle window, WParam sizeType) {
     PostRedraw(window);
 }
 
+// Escape and "Exit" destroy the window rather than only running its
+// destruction handling: the platform then drops the redraw requests still
+// queued for it, and none of them reaches the released tables.
 void OnKeyDown(WindowHandle window, unsigned key) {
     switch (key) {
         case KeyEscape: DestroyWindow(window); return;

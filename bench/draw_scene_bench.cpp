@@ -80,7 +80,9 @@ BENCHMARK(BM_DrawScene)
     ->Args({0, 0})
     ->Args({1, 1})
     ->Args({0, 1})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)  // reported as mean, median and spread over the repetitions
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

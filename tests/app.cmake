@@ -4,8 +4,8 @@
 catoptrix_add_test(app_window_test LABEL gl
   SOURCES app_fixture.cpp app_main_window_test.cpp app_spot_window_test.cpp
   LIBS catoptrix_app catoptrix_platform_headless)
-catoptrix_add_test(app_shutdown_test LABEL gl
-  SOURCES app_fixture.cpp app_shutdown_test.cpp
+catoptrix_add_test(app_lifecycle_test LABEL gl
+  SOURCES app_fixture.cpp app_lifecycle_test.cpp
   LIBS catoptrix_app catoptrix_platform_headless)
 
 if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)

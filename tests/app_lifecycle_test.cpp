@@ -1,8 +1,10 @@
-// The end of the program on the headless platform: Escape, "Exit" and closing
-// the main window each end the loop with exit code 0, close the spot windows,
-// and let no queued redraw reach the released ray tables. Every case builds
-// the model afresh, since the end releases it.
+// The life of the program on the headless platform: the main window sized
+// from the screen, and its end: Escape, "Exit" and closing the main window each
+// end the loop with exit code 0, close the spot windows, and let no queued
+// redraw reach the released ray tables. Every run builds the model afresh,
+// since the end releases it.
 #include "app/app_state.h"
+#include "platform/backend.h"
 #include "app/spot_window.h"
 #include "app/win_main.h"
 #include "model/ray_tables.h"
@@ -18,6 +20,29 @@ void EndTheProgram(Ending ending) {
         case Ending::Escape: SendKey(MainWindow, KeyEscape); break;
         case Ending::ExitCommand: SendCommand(MainWindow, IDM_EXIT); break;
         case Ending::TitleBarClose: SendMessage(MainWindow, MsgClose, 0, 0); break;
+    }
+}
+
+TEST(MainWindow, IsSquareFromTheSmallerScreenSideAndSitsAt30And10) {
+    ASSERT_TRUE(StartPlatform()) << PlatformError();
+    struct Case {
+        int width, height, side;
+    } cases[] = {{1280, 1024, 1000}, {1024, 768, 750}, {1920, 1080, 1054}, {768, 1024, 750}};
+    for (const Case& c : cases) {
+        SetHeadlessScreenSize(c.width, c.height);
+        CreateMainWindow();
+        const WindowRecord& w = *MainWindow;
+        EXPECT_EQ(w.width, c.side) << c.width << " x " << c.height;
+        EXPECT_EQ(w.height, c.side) << c.width << " x " << c.height;
+        EXPECT_EQ(w.x, 30);
+        EXPECT_EQ(w.y, 10);
+        EXPECT_EQ(w.title, "Catoptrix");
+        ASSERT_NE(w.menu, nullptr);
+        ASSERT_EQ(w.menu->popups.size(), 2u);
+        EXPECT_EQ(w.menu->popups[0].title, "File");
+        EXPECT_EQ(w.menu->popups[1].title, "Windows");
+        SendKey(MainWindow, KeyEscape);
+        EXPECT_EQ(RunMessageLoop(), 0);
     }
 }
 
