@@ -90,6 +90,7 @@ void* CreateContext(WindowRecord&) {
 
 bool MakeCurrent(WindowRecord* window, void* context) {
     if (!window) return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (!window->native) return false;  // the window is gone
     const EGLSurface surface = Native(*window).surface;
     if (surface == EGL_NO_SURFACE) return false;
     return eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(context));
@@ -102,13 +103,13 @@ void DeleteContext(void* context) {
 }
 
 bool Swap(WindowRecord& window) {
-    if (eglGetCurrentSurface(EGL_DRAW) == Native(window).surface) glFinish();
+    if (window.native && eglGetCurrentSurface(EGL_DRAW) == Native(window).surface) glFinish();
     return true;
 }
 }  // namespace backend
 
 bool ReadWindowPixels(WindowHandle window, WindowPixels& pixels) {
-    if (!IsWindow(window) || Native(*window).surface == EGL_NO_SURFACE) return false;
+    if (!IsWindow(window) || !window->native || Native(*window).surface == EGL_NO_SURFACE) return false;
     const HeadlessWindow& native = Native(*window);
     const EGLContext savedContext = eglGetCurrentContext();
     const EGLSurface savedDraw = eglGetCurrentSurface(EGL_DRAW);

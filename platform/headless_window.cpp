@@ -28,14 +28,20 @@ void CreateNativeWindow(WindowRecord& window) {
 
 void ShowNativeWindow(WindowRecord&) {}
 
+// The record outlives its window (handles stay safe to pass), so its native
+// part is freed here and later calls find none.
 void DestroyNativeWindow(WindowRecord& window) {
+    if (!window.native) return;
     HeadlessWindow& native = Native(window);
     ReplaceHeadlessSurface(native, EGL_NO_SURFACE);
     DestroyHeadlessSurface(native.surface);
-    native.surface = EGL_NO_SURFACE;
+    delete &native;
+    window.native = nullptr;
 }
 
 void ClientSize(const WindowRecord& window, int& width, int& height) {
+    width = height = 0;
+    if (!window.native) return;
     width = Native(window).width;
     height = Native(window).height;
 }

@@ -101,8 +101,14 @@ void CreateNativeWindow(WindowRecord& window) {
 void ShowNativeWindow(WindowRecord& window) {
     QtFrame* frame = Frame(window);
     if (!frame) return;
-    frame->show();
+    // Showing an open window brings it forward, restored if it was minimised.
+    if (frame->isMinimized()) {
+        frame->showNormal();
+    } else {
+        frame->show();
+    }
     if (!frame->glWindow->handle()) frame->glWindow->create();
+    frame->raise();
     frame->activateWindow();
     frame->setFocus();
 }

@@ -17,7 +17,10 @@ void DropMessagesOf(WindowHandle window);
 namespace {
 std::map<std::string, WindowClass> classes;
 std::map<std::string, std::unique_ptr<MenuDescription>> menus;
-std::vector<std::unique_ptr<WindowRecord>> windows;
+// Window records live as long as the process (handles stay safe to pass after a
+// window is gone), and so does the list: it is never destroyed, so a window still
+// open at exit keeps its backend state reachable instead of leaking it.
+std::vector<std::unique_ptr<WindowRecord>>& windows = *new std::vector<std::unique_ptr<WindowRecord>>;
 bool started = false;
 std::string startError;
 
