@@ -73,7 +73,16 @@ public:
         const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, SampleRate, 1};
         stream = pa_stream_new(context, "tone", &sampleFormat, nullptr);
         if (!stream) return false;
-        if (pa_stream_connect_playback(stream, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
+        // A short target buffer: the server then plays a tone as it arrives
+        // instead of mixing it into audio it has already rendered ahead.
+        pa_buffer_attr buffering;
+        buffering.maxlength = uint32_t(-1);
+        buffering.tlength = uint32_t(pa_usec_to_bytes(20 * PA_USEC_PER_MSEC, &sampleFormat));
+        buffering.prebuf = uint32_t(-1);
+        buffering.minreq = uint32_t(-1);
+        buffering.fragsize = uint32_t(-1);
+        if (pa_stream_connect_playback(stream, nullptr, &buffering, PA_STREAM_ADJUST_LATENCY, nullptr,
+                                       nullptr) < 0)
             return false;
         const bool ready = RunUntil(
             [this] {

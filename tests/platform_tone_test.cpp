@@ -125,9 +125,9 @@ TEST(TonePlayer, PlaysA400HertzBeepOnTheSoundServer) {
     int loudSamples = 0;
     const double frequency = MeasuredFrequency(ReadSamples(recording), 44100, loudSamples);
     EXPECT_NEAR(frequency, 400.0, 20.0);
-    // 60 ms is 2646 samples. FIXME: the null sink's monitor drops up to ~20 ms at the
-    // start of a stream after its idle suspend, so only the upper bound is tight here.
-    EXPECT_GT(loudSamples, 1300);
+    // 60 ms is 2646 samples; the monitor may miss a few milliseconds at the start,
+    // where the sink mixes the new stream into audio it had already rendered.
+    EXPECT_GT(loudSamples, 2200);
     EXPECT_LT(loudSamples, 2700);
 }
 
