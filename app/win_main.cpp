@@ -9,7 +9,7 @@
 #include "app/spot_window.h"
 #include "platform/platform.h"
 
-void CreateMainWindow() {
+bool CreateMainWindow() {
     const ScreenSize screen = GetScreenSize();
     ScreenWidth = screen.width;
     ScreenHeight = screen.height;
@@ -20,10 +20,12 @@ void CreateMainWindow() {
                          "Catoptrix"});
     MainWindow = CreateWindow(0, "Catoptrix", "Catoptrix", StyleOverlappedWindow, kMainWindowX,
                               kMainWindowY, MainWidth, MainHeight);
+    if (!MainWindow) return false;  // the platform has said why
     ShowWindow(MainWindow);
     UpdateWindow(MainWindow);
     // Spot windows open only from the main menu, once the loop runs.
     RegisterSpotWindowClasses();
+    return true;
 }
 
 int RunMessageLoop() {
@@ -35,7 +37,9 @@ int RunMessageLoop() {
     return int(message.wParam);
 }
 
+// Without a main window there is no message loop to run: waiting in it would
+// hang a program that shows nothing, so the program fails instead.
 int WinMain() {
-    CreateMainWindow();
+    if (!CreateMainWindow()) return 1;
     return RunMessageLoop();
 }

@@ -7,6 +7,9 @@ catoptrix_add_test(app_window_test LABEL gl
 catoptrix_add_test(app_lifecycle_test LABEL gl
   SOURCES app_fixture.cpp app_lifecycle_test.cpp
   LIBS catoptrix_app catoptrix_platform_headless)
+catoptrix_add_test(app_startup_failure_test LABEL gl
+  SOURCES app_startup_failure_test.cpp
+  LIBS catoptrix_app catoptrix_platform_headless)
 
 if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   catoptrix_add_test(app_gui_test LABEL gui TIMEOUT 900
