@@ -18,10 +18,10 @@ constexpr int IDM_REDRAW = 255;  // in no menu: the windows' request to one anot
 constexpr int32_t kMainWindowX = 30;  // screen position of the main window's frame
 constexpr int32_t kMainWindowY = 10;
 
-extern int32_t ScreenWidth;   // read once at start
+extern int32_t ScreenWidth;  // read once at start
 extern int32_t ScreenHeight;
-extern int32_t MainWidth;     // outer width at creation, then the client width at each resize
-extern int32_t MainHeight;    // outer height at creation, then the client height
+extern int32_t MainWidth;   // outer width at creation, then the client width at each resize
+extern int32_t MainHeight;  // outer height at creation, then the client height
 
 extern WindowHandle MainWindow;
 extern WindowHandle F1SpotWindow;  // 0 while the F1 spot window is closed

@@ -14,7 +14,8 @@ RenderContext MainRC = nullptr;
 
 int SetupPixelFormat(DeviceContext dc) {
     PixelFormatDescriptor descriptor;
-    descriptor.flags = PixelDrawToWindow | PixelSupportOpenGL | PixelDoubleBuffer | PixelSwapExchange;
+    descriptor.flags =
+        PixelDrawToWindow | PixelSupportOpenGL | PixelDoubleBuffer | PixelSwapExchange;
     descriptor.pixelType = PixelTypeRgba;
     descriptor.colorBits = 32;
     descriptor.redBits = descriptor.greenBits = descriptor.blueBits = descriptor.alphaBits = 8;

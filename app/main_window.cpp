@@ -17,7 +17,7 @@ namespace {
 
 void OnCreate(WindowHandle window) {
     MainWindow = window;  // known from here on, before CreateWindow returns
-    BundlePattern = 2;  // concentric rings
+    BundlePattern = 2;    // concentric rings
     View.zoomRatio = 1.0;
     FillMirrors = 1;
     ShowNormals = 0;
@@ -78,7 +78,9 @@ void OnKeyDown(WindowHandle window, unsigned key) {
 }
 
 // Rotation steps (about the screen's y, x and z axes); only their signs count.
-void Rotate(int yStep, int xStep, int zStep) { UpdateViewMatrix(yStep, xStep, zStep, View.panX, View.panY); }
+void Rotate(int yStep, int xStep, int zStep) {
+    UpdateViewMatrix(yStep, xStep, zStep, View.panX, View.panY);
+}
 
 void OnChar(unsigned character) {
     switch (character) {

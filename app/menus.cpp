@@ -14,9 +14,10 @@ MenuPopup SpotFileMenu() {
 }  // namespace
 
 void RegisterMenus() {
-    RegisterMenu({"CATOPTRIX",
-                  {{"File", {{"Print", IDM_PRINT}, MenuSeparator(), {"Exit", IDM_EXIT}}},
-                   {"Windows", {{"F1 Spot Diagram", IDM_F1SPOT}, {"F2 Spot Diagram", IDM_F2SPOT}}}}});
+    RegisterMenu(
+        {"CATOPTRIX",
+         {{"File", {{"Print", IDM_PRINT}, MenuSeparator(), {"Exit", IDM_EXIT}}},
+          {"Windows", {{"F1 Spot Diagram", IDM_F1SPOT}, {"F2 Spot Diagram", IDM_F2SPOT}}}}});
     RegisterMenu({"F1SPOTDIAGRAM", {SpotFileMenu()}});
     RegisterMenu({"F2SPOTDIAGRAM", {SpotFileMenu()}});
 }

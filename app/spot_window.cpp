@@ -18,24 +18,24 @@ namespace {
 struct SpotConstants {
     const char* className;
     const char* title;
-    SpotKind index;             // window index of SetSpotProjection and DrawSpots
-    const double* nominalZ;     // start and reset value of the observation plane
-    double upFactor;            // VK_UP: towards z = 0 by a relative step
-    double downFactor;          // VK_DOWN: away from z = 0
-    double yInScreenUnits;      // window top, in units of the smaller screen side
-    WindowHandle* handle;       // this kind's window
-    WindowHandle* other;        // the other spot window, notified on move, resize, close
+    SpotKind index;          // window index of SetSpotProjection and DrawSpots
+    const double* nominalZ;  // start and reset value of the observation plane
+    double upFactor;         // VK_UP: towards z = 0 by a relative step
+    double downFactor;       // VK_DOWN: away from z = 0
+    double yInScreenUnits;   // window top, in units of the smaller screen side
+    WindowHandle* handle;    // this kind's window
+    WindowHandle* other;     // the other spot window, notified on move, resize, close
     SpotWindowState* state;
 };
 
 // The F1 cone is slow, so its plane steps are larger (1 / 1.00005) than at
 // the fast F2 cone (1 / 1.0000008).
-const SpotConstants kF1 = {"F1SpotDiagram", "F1 Spot Diagram", SpotKindF1, &F1NominalZ,
-                           0.9999500024998749, 1.00005, 0.09765625,
-                           &F1SpotWindow, &F2SpotWindow, &F1SpotState};
-const SpotConstants kF2 = {"F2SpotDiagram", "F2 Spot Diagram", SpotKindF2, &F2NominalZ,
-                           0.99999920000064, 1.0000008, 0.537109375,
-                           &F2SpotWindow, &F1SpotWindow, &F2SpotState};
+const SpotConstants kF1 = {"F1SpotDiagram",    "F1 Spot Diagram", SpotKindF1, &F1NominalZ,
+                           0.9999500024998749, 1.00005,           0.09765625, &F1SpotWindow,
+                           &F2SpotWindow,      &F1SpotState};
+const SpotConstants kF2 = {"F2SpotDiagram",  "F2 Spot Diagram", SpotKindF2,  &F2NominalZ,
+                           0.99999920000064, 1.0000008,         0.537109375, &F2SpotWindow,
+                           &F1SpotWindow,    &F2SpotState};
 
 const SpotConstants& ConstantsOf(SpotKind kind) { return kind == SpotKindF1 ? kF1 : kF2; }
 
@@ -196,8 +196,9 @@ void OpenSpotWindow(SpotKind kind) {
     const int size = int(m * 0.390625);
     const int x = int(m * 0.8544921875);
     const int y = int(m * k.yInScreenUnits);
-    *k.handle = CreateWindow(ExStyleTopmost, k.className, k.title,
-                             StyleVisible | StyleClipSiblings | StyleOverlappedWindow, x, y, size, size);
+    *k.handle =
+        CreateWindow(ExStyleTopmost, k.className, k.title,
+                     StyleVisible | StyleClipSiblings | StyleOverlappedWindow, x, y, size, size);
 }
 
 void CloseSpotWindows() {

@@ -15,7 +15,10 @@ struct SpotWindowState {
 extern SpotWindowState F1SpotState;
 extern SpotWindowState F2SpotState;
 
-enum SpotKind { SpotKindF1 = 1, SpotKindF2 = 2 };  // also the index of SetSpotProjection and DrawSpots
+enum SpotKind {
+    SpotKindF1 = 1,
+    SpotKindF2 = 2
+};  // also the index of SetSpotProjection and DrawSpots
 
 LResult F1SpotWindowProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 LResult F2SpotWindowProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam);

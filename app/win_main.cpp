@@ -16,8 +16,8 @@ bool CreateMainWindow() {
     MainWidth = MainHeight = int32_t(SmallerScreenSide() * 0.9765625);
 
     RegisterMenus();
-    RegisterWindowClass({"Catoptrix", MainWindowProcedure, ClassHorizontalRedraw | ClassVerticalRedraw,
-                         "Catoptrix"});
+    RegisterWindowClass({"Catoptrix", MainWindowProcedure,
+                         ClassHorizontalRedraw | ClassVerticalRedraw, "Catoptrix"});
     MainWindow = CreateWindow(0, "Catoptrix", "Catoptrix", StyleOverlappedWindow, kMainWindowX,
                               kMainWindowY, MainWidth, MainHeight);
     if (!MainWindow) return false;  // the platform has said why

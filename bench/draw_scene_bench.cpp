@@ -36,7 +36,8 @@ void SetUpOnce() {
         std::exit(1);
     }
     RegisterWindowClass({"DrawSceneBench", DefaultWindowProcedure, 0, ""});
-    WindowHandle window = CreateWindow(0, "DrawSceneBench", "DrawScene", StyleVisible, 0, 0, 1000, 1000);
+    WindowHandle window =
+        CreateWindow(0, "DrawSceneBench", "DrawScene", StyleVisible, 0, 0, 1000, 1000);
     ResizeHeadlessWindow(window, 1000, 1000);
     BenchDC = GetDC(window);
     PixelFormatDescriptor format;

@@ -39,7 +39,8 @@ void BM_Startup(benchmark::State& state, ReferenceSearch search) {
     state.counters["traceCalls"] = static_cast<double>(startupTraceCalls);
 }
 BENCHMARK_CAPTURE(BM_Startup, Bisection, ReferenceSearch::Bisection)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Startup, LiteralScan, ReferenceSearch::DownwardScan)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Startup, LiteralScan, ReferenceSearch::DownwardScan)
+    ->Unit(benchmark::kMillisecond);
 
 // One full trace, entrance to F2, of a ray off the axis and off the meridian.
 void BM_LookupTrace(benchmark::State& state) {
@@ -54,12 +55,12 @@ BENCHMARK(BM_LookupTrace)->Unit(benchmark::kNanosecond);
 
 // Keeps each run's time per iteration so the ratio can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() /
-                                            benchmark::GetTimeUnitMultiplier(run.time_unit);
+            seconds[run.benchmark_name()] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }

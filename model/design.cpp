@@ -36,18 +36,19 @@ struct SurfaceDesign {
     double semiAperture;
 };
 constexpr SurfaceDesign kSurfaceDesign[kSurfaceCount] = {
-    {0.0, kUnbounded},                  // 0 entrance plane
-    {1.0, 0.20833333333333334},         // 1 primary, sphere of radius 1 (entrance radius 5/24)
-    {0.3520547945205481, 0.0},          // 2 secondary, aperture set by the profile fan
-    {1.228, 0.0},                       // 3 tertiary
-    {1.0679999999999998, 0.0},          // 4 quaternary
-    {1.1, kUnbounded},                  // 5 final focal plane F2
+    {0.0, kUnbounded},           // 0 entrance plane
+    {1.0, 0.20833333333333334},  // 1 primary, sphere of radius 1 (entrance radius 5/24)
+    {0.3520547945205481, 0.0},   // 2 secondary, aperture set by the profile fan
+    {1.228, 0.0},                // 3 tertiary
+    {1.0679999999999998, 0.0},   // 4 quaternary
+    {1.1, kUnbounded},           // 5 final focal plane F2
 };
 
 // Every field of a fresh record reads as NaN until a trace writes it.
 RayRecord* AllocateRays(int count) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    RayRecord* rays = static_cast<RayRecord*>(std::malloc(sizeof(RayRecord) * (count > 0 ? count : 1)));
+    RayRecord* rays =
+        static_cast<RayRecord*>(std::malloc(sizeof(RayRecord) * (count > 0 ? count : 1)));
     if (!rays) {
         std::abort();  // the model cannot be built without its tables
     }

@@ -61,7 +61,8 @@ void RespaceProfileFan() {
         double h = (target / Y2) * R;
         double err = -target / target;
         for (int traces = 0; traces < 100 && std::fabs(err) > 1e-14; ++traces) {
-            const double y = TraceRay(&FanRay(i), 0, 2, i, 0).position.y;  // height on the secondary
+            const double y =
+                TraceRay(&FanRay(i), 0, 2, i, 0).position.y;  // height on the secondary
             err = (y - target) / target;
             h = h - err * h * 0.5;
             startHeight = h;

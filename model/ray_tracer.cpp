@@ -202,7 +202,8 @@ int ScanReferenceDownward(double yX) {
 }
 
 int FindReferenceRay(double yX) {
-    const bool bisect = ReferenceSearchMode == ReferenceSearch::Bisection && constructionColumnDecreases;
+    const bool bisect =
+        ReferenceSearchMode == ReferenceSearch::Bisection && constructionColumnDecreases;
     return bisect ? BisectReference(yX) : ScanReferenceDownward(yX);
 }
 

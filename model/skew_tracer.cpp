@@ -16,7 +16,7 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kTolerance = 1e-14;      // radius and height convergence
+constexpr double kTolerance = 1e-14;  // radius and height convergence
 constexpr int kTracesPerPass = 5000;
 constexpr int kPassesPerMirror = 300;
 constexpr double kAngleTolerance = 3e-8;  // radians

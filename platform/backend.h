@@ -19,11 +19,11 @@ struct WindowRecord {
     enum State : int { Creating, Alive, Destroying, Destroyed };
     std::atomic<int> state{Creating};
     std::atomic<bool> paintPending{false};
-    int pixelFormat = 0;                   // 0 until SetPixelFormat succeeds
-    bool sizeReported = false;             // a MsgSize has been sent
+    int pixelFormat = 0;        // 0 until SetPixelFormat succeeds
+    bool sizeReported = false;  // a MsgSize has been sent
     unsigned reportedSizeType = SizeRestored;
     int reportedWidth = 0, reportedHeight = 0;
-    void* native = nullptr;                // backend state, private to the backend
+    void* native = nullptr;  // backend state, private to the backend
 };
 
 struct DeviceRecord {
@@ -35,7 +35,7 @@ struct RenderRecord {
     WindowHandle window = nullptr;  // the window whose device context created it
     void* native = nullptr;         // backend context, private to the backend
     bool deleted = false;
-    bool viewportSet = false;       // the first make-current sets the viewport
+    bool viewportSet = false;  // the first make-current sets the viewport
 };
 
 // Prints a failure of the platform once per distinct text (to standard error).

@@ -17,7 +17,9 @@ EGLDisplay display = EGL_NO_DISPLAY;
 EGLConfig config = nullptr;
 EGLContext readContext = EGL_NO_CONTEXT;  // private: reads pixels without disturbing the program's
 
-HeadlessWindow& Native(const WindowRecord& window) { return *static_cast<HeadlessWindow*>(window.native); }
+HeadlessWindow& Native(const WindowRecord& window) {
+    return *static_cast<HeadlessWindow*>(window.native);
+}
 
 EGLContext NewContext() {
     const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
@@ -28,11 +30,11 @@ EGLContext NewContext() {
 
 bool StartHeadlessGL(std::string& error) {
     if (display != EGL_NO_DISPLAY) return true;
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    EGLDisplay candidate = getPlatformDisplay
-        ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
-        : EGL_NO_DISPLAY;
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    EGLDisplay candidate = getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA,
+                                                                   EGL_DEFAULT_DISPLAY, nullptr)
+                                              : EGL_NO_DISPLAY;
     if (candidate == EGL_NO_DISPLAY || !eglInitialize(candidate, nullptr, nullptr)) {
         error = "no EGL surfaceless display (Mesa's EGL_MESA_platform_surfaceless is needed)";
         return false;
@@ -41,9 +43,23 @@ bool StartHeadlessGL(std::string& error) {
         error = "EGL offers no desktop OpenGL";
         return false;
     }
-    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                             EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                             EGL_DEPTH_SIZE, 16, EGL_STENCIL_SIZE, 0, EGL_NONE};
+    const EGLint wanted[] = {EGL_SURFACE_TYPE,
+                             EGL_PBUFFER_BIT,
+                             EGL_RENDERABLE_TYPE,
+                             EGL_OPENGL_BIT,
+                             EGL_RED_SIZE,
+                             8,
+                             EGL_GREEN_SIZE,
+                             8,
+                             EGL_BLUE_SIZE,
+                             8,
+                             EGL_ALPHA_SIZE,
+                             8,
+                             EGL_DEPTH_SIZE,
+                             16,
+                             EGL_STENCIL_SIZE,
+                             0,
+                             EGL_NONE};
     EGLint found = 0;
     if (!eglChooseConfig(candidate, wanted, &config, 1, &found) || found < 1) {
         error = "EGL has no RGBA8 depth-16 pbuffer configuration";
@@ -109,7 +125,8 @@ bool Swap(WindowRecord& window) {
 }  // namespace backend
 
 bool ReadWindowPixels(WindowHandle window, WindowPixels& pixels) {
-    if (!IsWindow(window) || !window->native || Native(*window).surface == EGL_NO_SURFACE) return false;
+    if (!IsWindow(window) || !window->native || Native(*window).surface == EGL_NO_SURFACE)
+        return false;
     const HeadlessWindow& native = Native(*window);
     const EGLContext savedContext = eglGetCurrentContext();
     const EGLSurface savedDraw = eglGetCurrentSurface(EGL_DRAW);
@@ -124,7 +141,8 @@ bool ReadWindowPixels(WindowHandle window, WindowPixels& pixels) {
     const std::size_t row = std::size_t(native.width) * 4;
     pixels.rgba.resize(bottomUp.size());
     for (int y = 0; y < native.height; ++y)
-        std::copy_n(&bottomUp[std::size_t(native.height - 1 - y) * row], row, &pixels.rgba[std::size_t(y) * row]);
+        std::copy_n(&bottomUp[std::size_t(native.height - 1 - y) * row], row,
+                    &pixels.rgba[std::size_t(y) * row]);
     eglMakeCurrent(display, savedDraw, savedRead, savedContext);
     return true;
 }

@@ -10,7 +10,9 @@
 namespace {
 ScreenSize screen{1280, 1024};
 
-HeadlessWindow& Native(const WindowRecord& window) { return *static_cast<HeadlessWindow*>(window.native); }
+HeadlessWindow& Native(const WindowRecord& window) {
+    return *static_cast<HeadlessWindow*>(window.native);
+}
 }  // namespace
 
 namespace backend {

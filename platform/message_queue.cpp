@@ -95,5 +95,6 @@ void InputSize(WindowHandle window, unsigned sizeType, int clientWidth, int clie
     window->reportedSizeType = sizeType;
     window->reportedWidth = clientWidth;
     window->reportedHeight = clientHeight;
-    SendMessage(window, MsgSize, sizeType, MakeLParam(unsigned(clientWidth), unsigned(clientHeight)));
+    SendMessage(window, MsgSize, sizeType,
+                MakeLParam(unsigned(clientWidth), unsigned(clientHeight)));
 }

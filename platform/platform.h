@@ -76,7 +76,8 @@ struct WindowMessage {
     LParam lParam;
 };
 
-using WindowProcedure = LResult (*)(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+using WindowProcedure = LResult (*)(WindowHandle window, unsigned message, WParam wParam,
+                                    LParam lParam);
 
 // Appends to the queue and returns at once; safe from any thread.
 bool PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
@@ -150,7 +151,8 @@ LResult DefaultWindowProcedure(WindowHandle window, unsigned message, WParam wPa
 struct Rect {
     int left, top, right, bottom;
 };
-// The drawing area under the menu bar: left = top = 0, right/bottom = width/height in device pixels.
+// The drawing area under the menu bar: left = top = 0, right/bottom = width/height in device
+// pixels.
 bool GetClientRect(WindowHandle window, Rect& rect);
 struct ScreenSize {
     int width, height;
@@ -201,7 +203,8 @@ enum MessageBoxStyle : unsigned { MessageBoxOk = 0 };
 enum MessageBoxResult : int { MessageBoxResultOk = 1 };
 // Shows a modal box with one OK button (recorded only, by the headless backend) and
 // returns when it is dismissed. owner may be 0.
-int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned style);
+int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+               unsigned style);
 struct MessageBoxRecord {
     std::string text;
     std::string caption;

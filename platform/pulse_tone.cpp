@@ -42,7 +42,7 @@ void QueueTone(const ToneEvent& tone) {
 
 // One connection to the server with its stream, driven by a mainloop of this thread.
 class PulseConnection {
-public:
+  public:
     ~PulseConnection() {
         if (stream) {
             pa_stream_disconnect(stream);
@@ -81,8 +81,8 @@ public:
         buffering.prebuf = uint32_t(-1);
         buffering.minreq = uint32_t(-1);
         buffering.fragsize = uint32_t(-1);
-        if (pa_stream_connect_playback(stream, nullptr, &buffering, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                       nullptr) < 0)
+        if (pa_stream_connect_playback(stream, nullptr, &buffering, PA_STREAM_ADJUST_LATENCY,
+                                       nullptr, nullptr) < 0)
             return false;
         const bool ready = RunUntil(
             [this] {
@@ -99,19 +99,21 @@ public:
         const int deadline = tone.durationMs + DrainSlackMs;
         std::size_t written = 0;
         while (written < samples.size()) {
-            if (!RunUntil([this] { return Broken() || pa_stream_writable_size(stream) > 0; }, deadline) ||
+            if (!RunUntil([this] { return Broken() || pa_stream_writable_size(stream) > 0; },
+                          deadline) ||
                 Broken())
                 return false;
             const std::size_t room = pa_stream_writable_size(stream) / sizeof(int16_t);
             const std::size_t count = std::min(room, samples.size() - written);
-            if (pa_stream_write(stream, samples.data() + written, count * sizeof(int16_t), nullptr, 0,
-                                PA_SEEK_RELATIVE) < 0)
+            if (pa_stream_write(stream, samples.data() + written, count * sizeof(int16_t), nullptr,
+                                0, PA_SEEK_RELATIVE) < 0)
                 return false;
             written += count;
         }
         bool drained = false;
         pa_operation* drain = pa_stream_drain(
-            stream, [](pa_stream*, int, void* flag) { *static_cast<bool*>(flag) = true; }, &drained);
+            stream, [](pa_stream*, int, void* flag) { *static_cast<bool*>(flag) = true; },
+            &drained);
         if (!drain) return false;
         const bool done = RunUntil([&] { return drained || Broken(); }, deadline);
         pa_operation_cancel(drain);
@@ -119,14 +121,16 @@ public:
         return done && !Broken();
     }
 
-private:
+  private:
     bool Broken() const { return !PA_STREAM_IS_GOOD(pa_stream_get_state(stream)); }
 
     static std::vector<int16_t> Sine(const ToneEvent& tone) {
-        const std::size_t count = std::size_t(SampleRate) * std::size_t(std::max(tone.durationMs, 0)) / 1000;
+        const std::size_t count =
+            std::size_t(SampleRate) * std::size_t(std::max(tone.durationMs, 0)) / 1000;
         std::vector<int16_t> samples(count);
         const double step = 2.0 * 3.141592653589793 * tone.frequencyHz / SampleRate;
-        for (std::size_t i = 0; i < count; ++i) samples[i] = int16_t(std::lround(12000.0 * std::sin(step * i)));
+        for (std::size_t i = 0; i < count; ++i)
+            samples[i] = int16_t(std::lround(12000.0 * std::sin(step * i)));
         return samples;
     }
 
@@ -134,8 +138,8 @@ private:
     bool RunUntil(const std::function<bool()>& done, int deadlineMs) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
         while (!done()) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::microseconds>(end - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+                end - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             if (pa_mainloop_prepare(loop, int(left.count())) < 0 || pa_mainloop_poll(loop) < 0 ||
                 pa_mainloop_dispatch(loop) < 0)

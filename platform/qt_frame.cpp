@@ -14,18 +14,19 @@ namespace {
 // Virtual key of a Qt key, or 0 for keys the program has no name for.
 unsigned VirtualKeyOf(int key) {
     switch (key) {
-    case Qt::Key_Escape: return KeyEscape;
-    case Qt::Key_Left: return KeyLeft;
-    case Qt::Key_Up: return KeyUp;
-    case Qt::Key_Right: return KeyRight;
-    case Qt::Key_Down: return KeyDown;
-    case Qt::Key_F1: return KeyF1;
-    case Qt::Key_F2: return KeyF2;
-    case Qt::Key_F3: return KeyF3;
-    case Qt::Key_F4: return KeyF4;
-    default: break;
+        case Qt::Key_Escape: return KeyEscape;
+        case Qt::Key_Left: return KeyLeft;
+        case Qt::Key_Up: return KeyUp;
+        case Qt::Key_Right: return KeyRight;
+        case Qt::Key_Down: return KeyDown;
+        case Qt::Key_F1: return KeyF1;
+        case Qt::Key_F2: return KeyF2;
+        case Qt::Key_F3: return KeyF3;
+        case Qt::Key_F4: return KeyF4;
+        default: break;
     }
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return unsigned(key);
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return unsigned(key);
     return 0;
 }
 
@@ -104,7 +105,8 @@ void QtFrame::BuildMenuBar(const MenuDescription& menu) {
                 qtMenu->addSeparator();
                 continue;
             }
-            QAction* action = qtMenu->addAction(QString::fromStdString(item.text).replace("&", "&&"));
+            QAction* action =
+                qtMenu->addAction(QString::fromStdString(item.text).replace("&", "&&"));
             WindowRecord* target = record;
             const WParam command = WParam(item.command);
             QObject::connect(action, &QAction::triggered,
@@ -133,7 +135,8 @@ void QtFrame::moveEvent(QMoveEvent*) {
     const double ratio = devicePixelRatioF();
     const QPoint origin = container->mapToGlobal(QPoint(0, 0));
     InputMessage(record, MsgMove, 0,
-                 MakeLParam(unsigned(DevicePixels(origin.x(), ratio)), unsigned(DevicePixels(origin.y(), ratio))));
+                 MakeLParam(unsigned(DevicePixels(origin.x(), ratio)),
+                            unsigned(DevicePixels(origin.y(), ratio))));
 }
 
 void QtFrame::changeEvent(QEvent* event) {

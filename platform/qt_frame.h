@@ -15,11 +15,11 @@ class QMouseEvent;
 class QtFrame;
 
 class QtGLWindow : public QWindow {
-public:
+  public:
     QtGLWindow(WindowRecord* record, QtFrame* frame);
     QOpenGLContext* lastContext = nullptr;  // the last context made current on it
 
-protected:
+  protected:
     void exposeEvent(QExposeEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -27,14 +27,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void PostMouse(unsigned message, QMouseEvent* event);
     WindowRecord* record;
     QtFrame* frame;
 };
 
 class QtFrame : public QMainWindow {
-public:
+  public:
     explicit QtFrame(WindowRecord* record);
     QtGLWindow* glWindow = nullptr;
     QWidget* container = nullptr;
@@ -46,13 +46,13 @@ public:
     unsigned SizeTypeNow() const;
     void ReportSize();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void BuildMenuBar(const MenuDescription& menu);
     WindowRecord* record;
 };

@@ -45,7 +45,8 @@ void DeleteContext(void* native) {
     auto* context = static_cast<QOpenGLContext*>(native);
     if (QOpenGLContext::currentContext() == context) context->doneCurrent();
     for (QWindow* window : QGuiApplication::allWindows())
-        if (auto* glWindow = dynamic_cast<QtGLWindow*>(window); glWindow && glWindow->lastContext == context)
+        if (auto* glWindow = dynamic_cast<QtGLWindow*>(window);
+            glWindow && glWindow->lastContext == context)
             glWindow->lastContext = nullptr;
     delete context;
 }
@@ -65,8 +66,10 @@ bool Swap(WindowRecord& window) {
     QSurface* currentSurface = current ? current->surface() : nullptr;
     own->makeCurrent(surface);
     own->swapBuffers(surface);
-    if (current && currentSurface) current->makeCurrent(currentSurface);
-    else own->doneCurrent();
+    if (current && currentSurface)
+        current->makeCurrent(currentSurface);
+    else
+        own->doneCurrent();
     return true;
 }
 }  // namespace backend

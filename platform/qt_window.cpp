@@ -1,6 +1,9 @@
 // Qt backend, windows: starts Qt on the X11 platform plugin when there is an X display
 // (a program may place and raise its own windows there), creates frames placed and
 // sized in device pixels, runs Qt's event processing for the queue and shows message boxes.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLayout>
@@ -11,9 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "platform/qt_frame.h"
 
@@ -133,7 +133,8 @@ ScreenSize Screen() {
     if (!screen) return ScreenSize{0, 0};
     const double ratio = screen->devicePixelRatio();
     const QSize size = screen->geometry().size();
-    return ScreenSize{int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio))};
+    return ScreenSize{int(std::lround(size.width() * ratio)),
+                      int(std::lround(size.height() * ratio))};
 }
 
 void ProcessPendingEvents() {
@@ -155,8 +156,8 @@ void ShowMessageBox(WindowRecord* owner, const std::string& text, const std::str
     if (!application) return;
     QWidget* parent = owner ? Frame(*owner) : nullptr;
     QWidget* previouslyActive = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
+                    QString::fromStdString(text), QMessageBox::Ok, parent);
     box.exec();
     // The box took the focus; give it back so keys reach the program's window again.
     if (QWidget* back = parent ? parent : previouslyActive) back->activateWindow();

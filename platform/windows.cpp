@@ -20,7 +20,8 @@ std::map<std::string, std::unique_ptr<MenuDescription>> menus;
 // Window records live as long as the process (handles stay safe to pass after a
 // window is gone), and so does the list: it is never destroyed, so a window still
 // open at exit keeps its backend state reachable instead of leaking it.
-std::vector<std::unique_ptr<WindowRecord>>& windows = *new std::vector<std::unique_ptr<WindowRecord>>;
+std::vector<std::unique_ptr<WindowRecord>>& windows =
+    *new std::vector<std::unique_ptr<WindowRecord>>;
 bool started = false;
 std::string startError;
 
@@ -35,7 +36,8 @@ void ReportPlatformFailure(const std::string& what) {
     static std::mutex reportMutex;
     static std::set<std::string> reported;
     std::lock_guard<std::mutex> lock(reportMutex);
-    if (reported.insert(what).second) std::fprintf(stderr, "catoptrix platform: %s\n", what.c_str());
+    if (reported.insert(what).second)
+        std::fprintf(stderr, "catoptrix platform: %s\n", what.c_str());
 }
 
 bool StartPlatform() {
@@ -105,7 +107,8 @@ void UpdateWindow(WindowHandle) {}
 bool IsWindow(WindowHandle window) {
     if (!window) return false;
     const int state = window->state.load();
-    return state == WindowRecord::Alive || state == WindowRecord::Destroying || state == WindowRecord::Creating;
+    return state == WindowRecord::Alive || state == WindowRecord::Destroying ||
+           state == WindowRecord::Creating;
 }
 
 void DestroyWindow(WindowHandle window) {

@@ -15,7 +15,8 @@ bool MarkerCrossCentre(const RayRecord& ray, int g, double nominalZ, SpotPoint* 
     return true;
 }
 
-void AiryCircleSegments(double cx, double cy, double radius, SpotSegment segments[kAiryCircleSegments]) {
+void AiryCircleSegments(double cx, double cy, double radius,
+                        SpotSegment segments[kAiryCircleSegments]) {
     constexpr double kDegree = 0.017453292519943295;  // pi / 180
     const double step = 10 * kDegree;
     // NOTE: the angle is a running sum, not i x step, so its rounding matches

@@ -43,4 +43,5 @@ constexpr int kAiryCircleSegments = 36;
 struct SpotSegment {
     SpotPoint from, to;
 };
-void AiryCircleSegments(double cx, double cy, double radius, SpotSegment segments[kAiryCircleSegments]);
+void AiryCircleSegments(double cx, double cy, double radius,
+                        SpotSegment segments[kAiryCircleSegments]);

@@ -43,5 +43,9 @@ int CountRedraws(const std::vector<WindowMessage>& messages, WindowHandle window
 }
 
 void SendKey(WindowHandle window, unsigned key) { SendMessage(window, MsgKeyDown, key, 0); }
-void SendChar(WindowHandle window, unsigned character) { SendMessage(window, MsgChar, character, 0); }
-void SendCommand(WindowHandle window, unsigned command) { SendMessage(window, MsgCommand, command, 0); }
+void SendChar(WindowHandle window, unsigned character) {
+    SendMessage(window, MsgChar, character, 0);
+}
+void SendCommand(WindowHandle window, unsigned command) {
+    SendMessage(window, MsgCommand, command, 0);
+}

@@ -27,7 +27,7 @@ void SendChar(WindowHandle window, unsigned character);
 void SendCommand(WindowHandle window, unsigned command);
 
 class MainWindowFixture : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { EnsureMainWindow(); }
     void SetUp() override { PumpMessages(); }
 };

@@ -4,10 +4,10 @@
 // redraw reach the released ray tables. Every run builds the model afresh,
 // since the end releases it.
 #include "app/app_state.h"
-#include "platform/backend.h"
 #include "app/spot_window.h"
 #include "app/win_main.h"
 #include "model/ray_tables.h"
+#include "platform/backend.h"
 #include "platform/headless.h"
 #include "tests/app_fixture.h"
 

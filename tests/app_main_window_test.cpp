@@ -43,10 +43,12 @@ void Press(int x, int y) { SendMessage(MainWindow, MsgLButtonDown, 0, MakeLParam
 void MoveTo(int x, int y) { SendMessage(MainWindow, MsgMouseMove, 0, MakeLParam(x, y)); }
 void Release(int x, int y) { SendMessage(MainWindow, MsgLButtonUp, 0, MakeLParam(x, y)); }
 
-bool SameMatrix(const double a[16], const double b[16]) { return std::memcmp(a, b, 16 * sizeof(double)) == 0; }
+bool SameMatrix(const double a[16], const double b[16]) {
+    return std::memcmp(a, b, 16 * sizeof(double)) == 0;
+}
 
 class MainWindowTest : public MainWindowFixture {
-protected:
+  protected:
     void TearDown() override {
         // Every test leaves the view as the program starts.
         SendChar(MainWindow, 'R');
@@ -90,9 +92,12 @@ TEST_F(MainWindowTest, ADragStartsOnlyStrictlyInsideItsBand) {
         int x, y;
         int starts;
     } cases[] = {
-        {4, 100, 0},                          {5, 5, 1},
-        {100, 4, 0},                          {100, MainHeight - 45, 0},
-        {100, MainHeight - 46, 1},            {MainWidth - 15, 100, 0},
+        {4, 100, 0},
+        {5, 5, 1},
+        {100, 4, 0},
+        {100, MainHeight - 45, 0},
+        {100, MainHeight - 46, 1},
+        {MainWidth - 15, 100, 0},
         {MainWidth - 16, MainHeight - 46, 1},
     };
     for (const Case& c : cases) {
@@ -134,7 +139,7 @@ TEST_F(MainWindowTest, RotationCharactersStepTheMatrixAboutTheScreenAxes) {
     struct Case {
         char character;
         int yStep, xStep, zStep;
-    } cases[] = {{'Y', 1, 0, 0}, {'y', -1, 0, 0}, {'X', 0, 1, 0},
+    } cases[] = {{'Y', 1, 0, 0},  {'y', -1, 0, 0}, {'X', 0, 1, 0},
                  {'x', 0, -1, 0}, {'Z', 0, 0, -1}, {'z', 0, 0, 1}};
     for (const Case& c : cases) {
         double expected[16];
@@ -201,8 +206,10 @@ TEST_F(MainWindowTest, FunctionKeysFlipTheViewFlagsAndTwoPressesRestoreThePictur
         unsigned key;
         int* flag;
         int flipped;
-    } cases[] = {{KeyF1, &FillMirrors, 0}, {KeyF2, &ShowNormals, 1},
-                 {KeyF3, &FirstRaySegment, 0}, {KeyF4, &LastRaySegment, 4}};
+    } cases[] = {{KeyF1, &FillMirrors, 0},
+                 {KeyF2, &ShowNormals, 1},
+                 {KeyF3, &FirstRaySegment, 0},
+                 {KeyF4, &LastRaySegment, 4}};
     const WindowPixels start = MainPicture();
     for (const Case& c : cases) {
         const int before = *c.flag;

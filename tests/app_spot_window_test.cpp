@@ -67,7 +67,7 @@ const KindCase kKinds[] = {
 };
 
 class SpotWindowTest : public MainWindowFixture {
-protected:
+  protected:
     void Open(const KindCase& k) {
         SendCommand(MainWindow, k.command);
         PumpMessages();

@@ -37,7 +37,7 @@ inline RayRecord StraightRay(double x, double y, double z0, uint8_t status = 1) 
 }
 
 class BundleFixture {
-public:
+  public:
     BundleFixture() { Reset(); }
     ~BundleFixture() { Reset(); }
 
@@ -55,7 +55,7 @@ public:
         }
     }
 
-private:
+  private:
     static void Empty(RayTable& t) { t = RayTable{}; }
     void Reset() {
         Empty(ProfileFan);

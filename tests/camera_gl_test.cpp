@@ -10,7 +10,7 @@
 namespace {
 
 class CameraGl : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok()) << gl.error();
         View.zoomRatio = 1.0;

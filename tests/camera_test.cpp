@@ -15,7 +15,8 @@ constexpr double c = kRotationStepCosine;
 
 // Eye coordinates of a model point under the column-major matrix.
 void ToEye(const double m[16], const double p[3], double eye[3]) {
-    for (int r = 0; r < 3; ++r) eye[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+    for (int r = 0; r < 3; ++r)
+        eye[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
 }
 
 void Identity(double m[16]) {
@@ -23,7 +24,7 @@ void Identity(double m[16]) {
 }
 
 class Camera : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         View.zoomRatio = 1.0;
         View.initialZoomHalfWidth = 0.5;
@@ -54,7 +55,8 @@ TEST_F(Camera, OppositeStepsLeaveTheRotationUnchanged) {
         std::memcpy(before, View.viewMatrix, sizeof before);
         StepViewMatrix(step.y, step.x, step.z, 0, 0);
         StepViewMatrix(-step.y, -step.x, -step.z, 0, 0);
-        for (int i = 0; i < 16; ++i) EXPECT_NEAR(View.viewMatrix[i], before[i], 1e-15) << "entry " << i;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(View.viewMatrix[i], before[i], 1e-15) << "entry " << i;
     }
 }
 
@@ -68,17 +70,18 @@ TEST_F(Camera, StepsTurnAboutTheScreenAxesAndOnlyTheSignCounts) {
         double eye[3];  // image after one step from the start-up orientation
     };
     const Case cases[] = {
-        {0, 0, 1, {0, 0, 1}, {c, s, 0}},        // about eye z: eye x turns toward eye y
+        {0, 0, 1, {0, 0, 1}, {c, s, 0}},  // about eye z: eye x turns toward eye y
         {0, 0, -7, {0, 0, 1}, {c, -s, 0}},
-        {0, 3, 0, {0, 1, 0}, {0, c, s}},        // about eye x: eye y turns toward eye z
-        {5, 0, 0, {0, 0, 1}, {c, 0, -s}},       // about eye y: eye x turns away from eye z
+        {0, 3, 0, {0, 1, 0}, {0, c, s}},   // about eye x: eye y turns toward eye z
+        {5, 0, 0, {0, 0, 1}, {c, 0, -s}},  // about eye y: eye x turns away from eye z
     };
     for (const Case& k : cases) {
         SetStartUpViewMatrix();
         StepViewMatrix(k.y, k.x, k.z, 0, 0);
         double eye[3];
         ToEye(View.viewMatrix, k.model, eye);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(eye[i], k.eye[i], 1e-17) << k.y << k.x << k.z << " axis " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(eye[i], k.eye[i], 1e-17) << k.y << k.x << k.z << " axis " << i;
     }
 }
 
@@ -88,7 +91,8 @@ TEST_F(Camera, ZoomRatioScalesTheXAndYStepsWithinItsClamp) {
         double factor;
         double expectedK;  // NaN: the ratio itself
     };
-    const Case cases[] = {{10, kZoomOutFactor, NAN}, {50, kZoomOutFactor, 2.5}, {50, kZoomInFactor, 0.4}};
+    const Case cases[] = {
+        {10, kZoomOutFactor, NAN}, {50, kZoomOutFactor, 2.5}, {50, kZoomInFactor, 0.4}};
     for (const Case& k : cases) {
         View.zoomRatio = 1.0;
         for (int i = 0; i < k.zooms; ++i) ApplyZoom(k.factor);
@@ -99,8 +103,9 @@ TEST_F(Camera, ZoomRatioScalesTheXAndYStepsWithinItsClamp) {
         double m[16];
         Identity(m);
         RotateViewMatrix(m, 1, 0, 0, View.zoomRatio);
-        EXPECT_EQ(m[8], expected * s) << k.zooms << " zooms by " << k.factor;  // row 0, column 2: sy
-        EXPECT_EQ(m[0], c);  // the cosine is never scaled
+        EXPECT_EQ(m[8], expected * s)
+            << k.zooms << " zooms by " << k.factor;  // row 0, column 2: sy
+        EXPECT_EQ(m[0], c);                          // the cosine is never scaled
         Identity(m);
         RotateViewMatrix(m, 0, -1, 0, View.zoomRatio);
         EXPECT_EQ(m[6], -expected * s);  // row 2, column 1: sx

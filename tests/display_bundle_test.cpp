@@ -47,10 +47,8 @@ TEST(DisplayBundle, DiametersPinTheirFirstMiddleAndLastHeights) {
         int ray;
         double h;
     };
-    const Case cases[] = {{0, -0.20833333333333334},
-                          {10, 0.0},
-                          {20, 0.20833333333333334},
-                          {19, 0.18750000000000006}};
+    const Case cases[] = {
+        {0, -0.20833333333333334}, {10, 0.0}, {20, 0.20833333333333334}, {19, 0.18750000000000006}};
     for (const Case& c : cases) {
         EXPECT_EQ(diameter[c.ray].stages[0].position.x, c.h) << "ray " << c.ray;
     }

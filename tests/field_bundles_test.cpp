@@ -12,7 +12,7 @@
 namespace {
 
 class FieldBundlesTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { BuildModelOnce(); }
 };
 
@@ -25,7 +25,8 @@ TEST(FieldDirection, OnAxisFieldHasANegativeZeroY) {
 
 TEST(FieldDirection, UsesTheCancellingSineNotSinTheta) {
     const double theta = 1.0 / 60 * 0.017453292519943295;
-    const double relative = std::fabs(FieldDirection(1.0 / 60, 0.0).x - std::sin(theta)) / std::sin(theta);
+    const double relative =
+        std::fabs(FieldDirection(1.0 / 60, 0.0).x - std::sin(theta)) / std::sin(theta);
     EXPECT_GT(relative, 1e-13);  // differs, through the cancellation in 1 - cos^2
     EXPECT_LT(relative, 1e-7);
 }

@@ -16,7 +16,9 @@ bool EdgeFlag = true;
 double LineWidth = 1, PointSize = 1;
 GLenum PolygonMode = GL_FILL;
 
-void Record(const char* name, std::vector<double> args) { Calls.push_back({name, std::move(args)}); }
+void Record(const char* name, std::vector<double> args) {
+    Calls.push_back({name, std::move(args)});
+}
 
 void AddVertex(double x, double y, double z) {
     if (!InsidePrimitive) {
@@ -100,11 +102,15 @@ void glPolygonMode(GLenum face, GLenum mode) {
     if (face == GL_FRONT_AND_BACK) PolygonMode = mode;
 }
 void glClear(GLbitfield mask) { Record("glClear", {double(mask)}); }
-void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) { Record("glClearColor", {r, g, b, a}); }
+void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
+    Record("glClearColor", {r, g, b, a});
+}
 void glMatrixMode(GLenum mode) { Record("glMatrixMode", {double(mode)}); }
 void glLoadIdentity() { Record("glLoadIdentity", {}); }
 void glLoadMatrixd(const GLdouble* m) { Record("glLoadMatrixd", std::vector<double>(m, m + 16)); }
 void glOrtho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f) {
     Record("glOrtho", {l, r, b, t, n, f});
 }
-void gluOrtho2D(GLdouble l, GLdouble r, GLdouble b, GLdouble t) { Record("gluOrtho2D", {l, r, b, t}); }
+void gluOrtho2D(GLdouble l, GLdouble r, GLdouble b, GLdouble t) {
+    Record("gluOrtho2D", {l, r, b, t});
+}

@@ -8,7 +8,7 @@
 #include <vector>
 
 class GlTestContext {
-public:
+  public:
     GlTestContext(int width, int height);
     ~GlTestContext();
     GlTestContext(const GlTestContext&) = delete;
@@ -26,7 +26,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-private:
+  private:
     int width_, height_;
     bool ok_ = false;
     std::string error_;

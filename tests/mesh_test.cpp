@@ -11,7 +11,7 @@
 namespace {
 
 class MeshTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { RebuildModel(2); }
     // Each test may change the parameters; the meshes are rebuilt from the
     // built-in ones afterwards.

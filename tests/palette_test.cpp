@@ -26,9 +26,15 @@ TEST(Palette, FixedColoursMatchTheirIndicesAndDrawNothing) {
         int index;
         PaletteRgb rgb;
     };
-    const Case cases[] = {{0, {0, 0, 1}},        {1, {1, 0, 0}},         {2, {0, 1, 1}},
-                          {4, {0.855, 0.634, 0.494}}, {7, {1, 0.43, 0}}, {8, {1, 1, 1}},
-                          {12, {0.71, 0.455, 0.988}}, {13, {0, 1, 0}},   {14, {0, 0, 0}}};
+    const Case cases[] = {{0, {0, 0, 1}},
+                          {1, {1, 0, 0}},
+                          {2, {0, 1, 1}},
+                          {4, {0.855, 0.634, 0.494}},
+                          {7, {1, 0.43, 0}},
+                          {8, {1, 1, 1}},
+                          {12, {0.71, 0.455, 0.988}},
+                          {13, {0, 1, 0}},
+                          {14, {0, 0, 0}}};
     Calls = 0;
     for (const Case& c : cases) {
         const PaletteRgb rgb = PaletteColor(c.index);

@@ -25,8 +25,10 @@ void Log(const char* format, long a = 0, long b = 0, long c = 0) {
 
 void Draw() {
     if (!MakeCurrent(dc, rc)) return;
-    if (green) glClearColor(0, 1, 0, 1);
-    else glClearColor(0, 0, 1, 1);
+    if (green)
+        glClearColor(0, 1, 0, 1);
+    else
+        glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     SwapBuffers(dc);
 }
@@ -54,28 +56,30 @@ void OnCommand(WindowHandle window, WParam command) {
     if (command == CommandExit) DestroyWindow(window);
     if (command == CommandGreen) green = true;
     if (command == CommandTopmost)
-        CreateWindow(ExStyleTopmost, "PlatformDemo", "Demo Topmost", StyleVisible | StyleOverlappedWindow, 700, 100,
-                     300, 300);
+        CreateWindow(ExStyleTopmost, "PlatformDemo", "Demo Topmost",
+                     StyleVisible | StyleOverlappedWindow, 700, 100, 300, 300);
     Draw();
 }
 
 LResult DemoProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     switch (message) {
-    case MsgCreate: Log("create"); return 0;
-    case MsgSize: OnSize(window, wParam, lParam); return 0;
-    case MsgPaint: Draw(); return 0;
-    case MsgKeyDown:
-        Log("key %ld", long(wParam));
-        if (wParam == KeyEscape) DestroyWindow(window);
-        return 0;
-    case MsgChar: Log("char %ld", long(wParam)); return 0;
-    case MsgLButtonDown: Log("down %ld %ld", long(LowWord(lParam)), long(HighWord(lParam))); return 0;
-    case MsgCommand: OnCommand(window, wParam); return 0;
-    case MsgDestroy:
-        Log("destroy");
-        PostQuitMessage(0);
-        return 0;
-    default: return DefaultWindowProcedure(window, message, wParam, lParam);
+        case MsgCreate: Log("create"); return 0;
+        case MsgSize: OnSize(window, wParam, lParam); return 0;
+        case MsgPaint: Draw(); return 0;
+        case MsgKeyDown:
+            Log("key %ld", long(wParam));
+            if (wParam == KeyEscape) DestroyWindow(window);
+            return 0;
+        case MsgChar: Log("char %ld", long(wParam)); return 0;
+        case MsgLButtonDown:
+            Log("down %ld %ld", long(LowWord(lParam)), long(HighWord(lParam)));
+            return 0;
+        case MsgCommand: OnCommand(window, wParam); return 0;
+        case MsgDestroy:
+            Log("destroy");
+            PostQuitMessage(0);
+            return 0;
+        default: return DefaultWindowProcedure(window, message, wParam, lParam);
     }
 }
 }  // namespace
@@ -90,11 +94,14 @@ int main(int argc, char** argv) {
     const ScreenSize screen = GetScreenSize();
     Log("screen %ld %ld", screen.width, screen.height);
     RegisterMenu(MenuDescription{"DEMO",
-                                 {MenuPopup{"File", {MenuItem{"Green", CommandGreen}, MenuSeparator(),
-                                                     MenuItem{"Exit", CommandExit}}},
+                                 {MenuPopup{"File",
+                                            {MenuItem{"Green", CommandGreen}, MenuSeparator(),
+                                             MenuItem{"Exit", CommandExit}}},
                                   MenuPopup{"Windows", {MenuItem{"Topmost", CommandTopmost}}}}});
-    RegisterWindowClass(WindowClass{"PlatformDemo", DemoProcedure, ClassHorizontalRedraw | ClassVerticalRedraw, "Demo"});
-    WindowHandle window = CreateWindow(0, "PlatformDemo", "Platform Demo", StyleOverlappedWindow, 30, 10, 400, 400);
+    RegisterWindowClass(WindowClass{"PlatformDemo", DemoProcedure,
+                                    ClassHorizontalRedraw | ClassVerticalRedraw, "Demo"});
+    WindowHandle window =
+        CreateWindow(0, "PlatformDemo", "Platform Demo", StyleOverlappedWindow, 30, 10, 400, 400);
     ShowWindow(window);
     UpdateWindow(window);
     Rect client{};

@@ -16,7 +16,9 @@ ScreenSize Screen() { return ScreenSize{1280, 1024}; }
 void ProcessPendingEvents() {}
 void WaitForEvents() { WaitUntilMessageQueued(); }
 void WakeEventLoop() {}
-bool SupportsFormat(const PixelFormatDescriptor& descriptor) { return descriptor.pixelType == PixelTypeRgba; }
+bool SupportsFormat(const PixelFormatDescriptor& descriptor) {
+    return descriptor.pixelType == PixelTypeRgba;
+}
 void* CreateContext(WindowRecord&) { return nullptr; }
 bool MakeCurrent(WindowRecord*, void*) { return true; }
 void DeleteContext(void*) {}

@@ -67,14 +67,16 @@ struct Screenshot {
 };
 
 class DemoOnXvfb : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         for (display = 71; display < 99; ++display)
             if (access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) != 0) break;
         env = "env DISPLAY=:" + std::to_string(display) + " ";
-        xvfb = Spawn("Xvfb :" + std::to_string(display) + " -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1");
-        ASSERT_TRUE(WaitFor([] { return Capture(env + "xdpyinfo >/dev/null 2>&1 && echo up") == "up\n"; }))
-            << "Xvfb did not start";
+        xvfb = Spawn("Xvfb :" + std::to_string(display) +
+                     " -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1");
+        ASSERT_TRUE(WaitFor([] {
+            return Capture(env + "xdpyinfo >/dev/null 2>&1 && echo up") == "up\n";
+        })) << "Xvfb did not start";
         log = "/tmp/catoptrix-demo-" + std::to_string(getpid()) + ".log";
         demo = Spawn(env + "LIBGL_ALWAYS_SOFTWARE=1 XDG_RUNTIME_DIR=/tmp " PLATFORM_DEMO " " + log +
                      " 2>/dev/null");
@@ -104,16 +106,20 @@ protected:
         return WaitFor([&] { return Log().find("\n" + line + "\n") != std::string::npos; });
     }
     static std::string Window(const std::string& title) {
-        std::string id = Capture(env + "xdotool search --name '^" + title + "$' 2>/dev/null | head -n 1");
+        std::string id =
+            Capture(env + "xdotool search --name '^" + title + "$' 2>/dev/null | head -n 1");
         while (!id.empty() && id.back() == '\n') id.pop_back();
         return id;
     }
     static Geometry GeometryOf(const std::string& id) {
         const std::string info = Capture(env + "xwininfo -id " + id);
-        return Geometry{Field(info, "Absolute upper-left X:"), Field(info, "Absolute upper-left Y:"),
-                        Field(info, "Width:"), Field(info, "Height:")};
+        return Geometry{Field(info, "Absolute upper-left X:"),
+                        Field(info, "Absolute upper-left Y:"), Field(info, "Width:"),
+                        Field(info, "Height:")};
     }
-    static void Xdotool(const std::string& arguments) { Capture(env + "xdotool " + arguments + " 2>&1"); }
+    static void Xdotool(const std::string& arguments) {
+        Capture(env + "xdotool " + arguments + " 2>&1");
+    }
     static Screenshot Shoot(const std::string& keep) {
         Capture(env + "import -window root " + keep);
         std::istringstream in(Capture("convert " + keep + " -depth 8 ppm:-"));
@@ -156,8 +162,9 @@ TEST_F(DemoOnXvfb, TheWindowLandsWherePlacedWithTheAskedSizeAndAClientAreaUnderT
 
 TEST_F(DemoOnXvfb, TypedKeysArriveAsKeyDownAndAsCharactersThatKeepTheirCase) {
     Xdotool("mousemove 100 200 click 1");
-    EXPECT_TRUE(Logged("down 70 171")) << "client pixels: screen (100, 200) minus origin (30, 10) and menu bar\n"
-                                      << Log();
+    EXPECT_TRUE(Logged("down 70 171"))
+        << "client pixels: screen (100, 200) minus origin (30, 10) and menu bar\n"
+        << Log();
     Xdotool("key M");
     EXPECT_TRUE(Logged("key 77"));
     EXPECT_TRUE(Logged("char 77"));
@@ -207,7 +214,8 @@ TEST_F(DemoOnXvfb, EscapeEndsTheMessageLoopWithCodeZero) {
 TEST(DesktopBackend, SaysNoDisplayAndExitsNonZeroInsteadOfAborting) {
     for (const std::string display : {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
                                       "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97"}) {
-        const std::string output = Capture(display + " " PLATFORM_DEMO " /dev/null 2>&1; echo exit=$?");
+        const std::string output =
+            Capture(display + " " PLATFORM_DEMO " /dev/null 2>&1; echo exit=$?");
         EXPECT_NE(output.find("no display"), std::string::npos) << output;
         EXPECT_NE(output.find("exit=1"), std::string::npos) << output;
     }

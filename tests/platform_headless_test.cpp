@@ -20,7 +20,8 @@ Drawn drawn;
 
 PixelFormatDescriptor RequestedFormat() {
     PixelFormatDescriptor descriptor;
-    descriptor.flags = PixelDrawToWindow | PixelSupportOpenGL | PixelDoubleBuffer | PixelSwapExchange;
+    descriptor.flags =
+        PixelDrawToWindow | PixelSupportOpenGL | PixelDoubleBuffer | PixelSwapExchange;
     descriptor.colorBits = 32;
     descriptor.redBits = descriptor.greenBits = descriptor.blueBits = descriptor.alphaBits = 8;
     descriptor.accumBits = 64;
@@ -67,18 +68,18 @@ void OnSize(WindowHandle window) {
 
 LResult DrawingProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     switch (message) {
-    case MsgSize: OnSize(window); return 0;
-    case MsgDestroy:
-        DeleteGLContext(drawn.rc);
-        ReleaseDC(window, drawn.dc);
-        drawn = Drawn{};
-        return 0;
-    default: return DefaultWindowProcedure(window, message, wParam, lParam);
+        case MsgSize: OnSize(window); return 0;
+        case MsgDestroy:
+            DeleteGLContext(drawn.rc);
+            ReleaseDC(window, drawn.dc);
+            drawn = Drawn{};
+            return 0;
+        default: return DefaultWindowProcedure(window, message, wParam, lParam);
     }
 }
 
 class HeadlessWindow : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(StartPlatform()) << PlatformError();
         RegisterMenu(MenuDescription{"DRAWMENU", {MenuPopup{"File", {MenuItem{"Close", 4}}}}});
@@ -90,7 +91,8 @@ protected:
     }
     void TearDown() override { InjectPixelFormatFailure(PixelFormatFailure::None); }
     static WindowHandle Open(int width, int height) {
-        return CreateWindow(0, "Draw", "Draw", StyleVisible | StyleOverlappedWindow, 0, 0, width, height);
+        return CreateWindow(0, "Draw", "Draw", StyleVisible | StyleOverlappedWindow, 0, 0, width,
+                            height);
     }
 };
 
@@ -127,7 +129,8 @@ TEST_F(HeadlessWindow, ANewContextStartsWithTheClientSizeAsViewportAtEveryResize
         WindowPixels pixels;
         ASSERT_TRUE(ReadWindowPixels(window, pixels));
         EXPECT_EQ(pixels.width, c.width);
-        EXPECT_TRUE(IsColour(pixels.At(c.width - 1, c.height - 1), 0, 0, 255)) << "the whole area is drawn";
+        EXPECT_TRUE(IsColour(pixels.At(c.width - 1, c.height - 1), 0, 0, 255))
+            << "the whole area is drawn";
     }
     DestroyWindow(window);
 }

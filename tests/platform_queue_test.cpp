@@ -29,9 +29,10 @@ LResult RecordingProcedure(WindowHandle window, unsigned message, WParam wParam,
 }
 
 class PlatformQueue : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        static bool registered = RegisterWindowClass(WindowClass{"QueueTest", RecordingProcedure, 0, ""});
+        static bool registered =
+            RegisterWindowClass(WindowClass{"QueueTest", RecordingProcedure, 0, ""});
         ASSERT_TRUE(registered);
         seen.clear();
         window = CreateWindow(0, "queuetest", "Queue", StyleOverlappedWindow, 0, 0, 300, 200);
@@ -88,8 +89,8 @@ TEST_F(PlatformQueue, GetWaitsUntilAnotherThreadPosts) {
 
 TEST_F(PlatformQueue, CreationSendsCreateBeforeReturningThenSizeWhenVisible) {
     seen.clear();
-    WindowHandle shown = CreateWindow(ExStyleTopmost, "QueueTest", "Shown", StyleVisible | StyleOverlappedWindow,
-                                      10, 20, 400, 300);
+    WindowHandle shown = CreateWindow(ExStyleTopmost, "QueueTest", "Shown",
+                                      StyleVisible | StyleOverlappedWindow, 10, 20, 400, 300);
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[0].message, unsigned(MsgCreate));
     EXPECT_EQ(seen[1].message, unsigned(MsgSize));
@@ -135,8 +136,9 @@ TEST(PlatformPackingOf, LParamHalvesAreUnsigned16Bit) {
 }
 
 TEST(PlatformMenus, DescriptionsAreFoundByNameWhateverTheCase) {
-    RegisterMenu(MenuDescription{"F1SpotDiagram",
-                                 {MenuPopup{"File", {MenuItem{"Print", 0}, MenuSeparator(), MenuItem{"Close", 4}}}}});
+    RegisterMenu(MenuDescription{
+        "F1SpotDiagram",
+        {MenuPopup{"File", {MenuItem{"Print", 0}, MenuSeparator(), MenuItem{"Close", 4}}}}});
     const MenuDescription* menu = FindMenu("F1SPOTDIAGRAM");
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->popups.size(), 1u);
@@ -156,12 +158,14 @@ TEST(PlatformClasses, ANameIsRegisteredOnce) {
 }
 
 TEST(PlatformPixelFormat, InjectedFailuresHitChooseOrSetOnly) {
-    static bool registered = RegisterWindowClass(WindowClass{"FormatTest", DefaultWindowProcedure, 0, ""});
+    static bool registered =
+        RegisterWindowClass(WindowClass{"FormatTest", DefaultWindowProcedure, 0, ""});
     ASSERT_TRUE(registered);
     WindowHandle window = CreateWindow(0, "FormatTest", "Format", 0, 0, 0, 64, 64);
     DeviceContext dc = GetDC(window);
     PixelFormatDescriptor descriptor;
-    descriptor.flags = PixelDrawToWindow | PixelSupportOpenGL | PixelDoubleBuffer | PixelSwapExchange;
+    descriptor.flags =
+        PixelDrawToWindow | PixelSupportOpenGL | PixelDoubleBuffer | PixelSwapExchange;
     descriptor.colorBits = 32;
     descriptor.redBits = descriptor.greenBits = descriptor.blueBits = descriptor.alphaBits = 8;
     descriptor.accumBits = 64;

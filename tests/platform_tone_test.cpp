@@ -54,8 +54,9 @@ struct PrivateServer {
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
         setenv("HOME", dir.c_str(), 1);
         pid = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-                     "--log-target=stderr", "--log-level=error", "-L", "module-null-sink sink_name=catoptrix_null",
-                     "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1"});
+                     "--log-target=stderr", "--log-level=error", "-L",
+                     "module-null-sink sink_name=catoptrix_null", "-L",
+                     "module-native-protocol-unix socket=" + socket + " auth-anonymous=1"});
         setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
         for (int attempt = 0; attempt < 100; ++attempt) {
             if (RunShell("pactl info >/dev/null 2>&1")) return true;
@@ -103,7 +104,8 @@ double MeasuredFrequency(const std::vector<int16_t>& samples, int rate, int& lou
     loudSamples = first < last ? int(last - first) : 0;
     if (loudSamples == 0) return 0;
     int crossings = 0;
-    for (std::size_t i = first + 1; i <= last; ++i) crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    for (std::size_t i = first + 1; i <= last; ++i)
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
     return crossings / 2.0 / (double(loudSamples) / rate);
 }
 }  // namespace
@@ -112,9 +114,11 @@ TEST(TonePlayer, PlaysA400HertzBeepOnTheSoundServer) {
     PrivateServer server;
     ASSERT_TRUE(server.Start()) << "pulseaudio did not start";
     const std::string recording = server.dir + "/recording.raw";
-    const pid_t recorder = Spawn({"sh", "-c",
-                                  "exec parec --device=catoptrix_null.monitor --format=s16le --rate=44100 "
-                                  "--channels=1 --raw --latency-msec=20 > " + recording + " 2>/dev/null"});
+    const pid_t recorder =
+        Spawn({"sh", "-c",
+               "exec parec --device=catoptrix_null.monitor --format=s16le --rate=44100 "
+               "--channels=1 --raw --latency-msec=20 > " +
+                   recording + " 2>/dev/null"});
     ASSERT_TRUE(WaitForGrowth(recording, 4410)) << "parec records nothing";
     StartTonePlayer();
     Beep(400, 60);

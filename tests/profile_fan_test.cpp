@@ -19,7 +19,7 @@ double Distance(const Vec3& a, const Vec3& b) {
 const RayRecord& FanRay(int i) { return ProfileFan.rings[0][i]; }
 
 class ProfileFanTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { BuildModelOnce(); }
 };
 
@@ -30,8 +30,8 @@ TEST_F(ProfileFanTest, EveryRayHasTheSamePathToF1AndFromF1ToF2) {
     for (int i = 0; i < kFanRayCount; ++i) {
         const Stage* s = FanRay(i).stages;
         // From the entrance plane z = 0, parallel to the axis.
-        const double toF1 = s[1].position.z + Distance(s[1].position, s[2].position) +
-                            Distance(s[2].position, f1);
+        const double toF1 =
+            s[1].position.z + Distance(s[1].position, s[2].position) + Distance(s[2].position, f1);
         const double relay = Distance(f1, s[3].position) + Distance(s[3].position, s[4].position) +
                              Distance(s[4].position, f2);
         worstToF1 = std::fmax(worstToF1, std::fabs(toF1 - PathToF1));
@@ -80,7 +80,8 @@ TEST_F(ProfileFanTest, DerivedSurfaceDataMatchTheDesign) {
     EXPECT_NEAR(Surfaces[4].semiAperture, 0.005862, 5e-7);
     EXPECT_NEAR(ProfileMaxHeight, 0.2823, 5e-5);
     const int sideFlags[] = {1, 0, 1, 1};
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(Surfaces[k].sideFlag, sideFlags[k - 1]) << "surface " << k;
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(Surfaces[k].sideFlag, sideFlags[k - 1]) << "surface " << k;
 }
 
 TEST_F(ProfileFanTest, LookupFromAFanRaysStartReproducesItBitForBit) {
@@ -92,9 +93,9 @@ TEST_F(ProfileFanTest, LookupFromAFanRaysStartReproducesItBitForBit) {
         for (int s = 1; s <= 5; ++s) {
             const Stage& a = ray.stages[s];
             const Stage& b = fan.stages[s];
-            ASSERT_TRUE(SameBits(a.position.y, b.position.y) && SameBits(a.position.z, b.position.z) &&
-                        SameBits(a.direction.y, b.direction.y) &&
-                        SameBits(a.direction.z, b.direction.z))
+            ASSERT_TRUE(
+                SameBits(a.position.y, b.position.y) && SameBits(a.position.z, b.position.z) &&
+                SameBits(a.direction.y, b.direction.y) && SameBits(a.direction.z, b.direction.z))
                 << "ray " << i << " stage " << s;
         }
     }

@@ -9,7 +9,7 @@
 namespace {
 
 class RayTablesTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { ReleaseRayTables(); }
 };
 

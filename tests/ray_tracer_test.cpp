@@ -26,8 +26,11 @@ TEST(RayTracer, AxialRayMeetsEveryVertexAndF2) {
     RayRecord ray = StartAt(0, 0);
     TraceRay(&ray, 0, 5, 0, 0);
     // Quoted design figures; exact (zero components may carry a sign).
-    const Vec3 positions[] = {{0, 0, 1}, {0, 0, 0.3520547945205481}, {0, 0, 1.228},
-                              {0, 0, 1.0679999999999998}, {0, 0, 1.1}};
+    const Vec3 positions[] = {{0, 0, 1},
+                              {0, 0, 0.3520547945205481},
+                              {0, 0, 1.228},
+                              {0, 0, 1.0679999999999998},
+                              {0, 0, 1.1}};
     const Vec3 directions[] = {{0, 0, -1}, {0, 0, 1}, {0, 0, -1}, {0, 0, 1}, {0, 0, 1}};
     for (int s = 1; s <= 5; ++s) {
         SCOPED_TRACE(s);

@@ -27,10 +27,10 @@ TEST(ReportTool, JsonIsByteIdenticalFromRunToRun) {
 
 TEST(ReportTool, JsonCarriesTheQuotedFigures) {
     const std::string json = RunCommand(std::string(CATOPTRIX_REPORT) + " --json");
-    for (const char* figure : {"\"initialZoomHalfWidth\":0.4905293150684931",
-                               "\"centre\":[0,0,0.790027397260274]",
-                               "\"F2\":8.333842114098158e-06", "\"RelayPath\":0.5200000000000001",
-                               "\"fanPass1\":7001", "\"fanPass2\":7001"}) {
+    for (const char* figure :
+         {"\"initialZoomHalfWidth\":0.4905293150684931", "\"centre\":[0,0,0.790027397260274]",
+          "\"F2\":8.333842114098158e-06", "\"RelayPath\":0.5200000000000001", "\"fanPass1\":7001",
+          "\"fanPass2\":7001"}) {
         EXPECT_NE(json.find(figure), std::string::npos) << figure;
     }
 }

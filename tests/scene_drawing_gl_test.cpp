@@ -25,7 +25,7 @@ RayRecord LastLegAcross(double ey, double ez) {
 }
 
 class SceneDrawingGl : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok()) << gl.error();
         glShadeModel(GL_FLAT);
@@ -49,8 +49,10 @@ protected:
         F1ToF2 = 0.0;
         // Surface 1: a square face across the view at eye depth 0.
         Surfaces[1].triangleCount = 2;
-        Surfaces[1].triangles[0] = {{FromEye(-0.8, -0.8, 0), FromEye(0.8, -0.8, 0), FromEye(0.8, 0.8, 0)}};
-        Surfaces[1].triangles[1] = {{FromEye(0.8, 0.8, 0), FromEye(-0.8, 0.8, 0), FromEye(-0.8, -0.8, 0)}};
+        Surfaces[1].triangles[0] = {
+            {FromEye(-0.8, -0.8, 0), FromEye(0.8, -0.8, 0), FromEye(0.8, 0.8, 0)}};
+        Surfaces[1].triangles[1] = {
+            {FromEye(0.8, 0.8, 0), FromEye(-0.8, 0.8, 0), FromEye(-0.8, -0.8, 0)}};
         // Field bundle 1, ring 2 (cyan): one leg in front of the face, one behind it.
         fixture.Fill(FieldBundlesPattern2[1], 3, 2, [](int r, int j) {
             if (r < 2) return UnwrittenRay(0);

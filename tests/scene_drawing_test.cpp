@@ -16,7 +16,9 @@ bool HasColor(const GlVertex& v, int paletteIndex) {
     return v.r == c.r && v.g == c.g && v.b == c.b;
 }
 
-bool At(const GlVertex& v, double x, double y, double z) { return v.x == x && v.y == y && v.z == z; }
+bool At(const GlVertex& v, double x, double y, double z) {
+    return v.x == x && v.y == y && v.z == z;
+}
 
 // The line primitives that are not the fixed axis line.
 std::vector<GlPrimitive> RayLines() {
@@ -29,7 +31,7 @@ std::vector<GlPrimitive> RayLines() {
 }
 
 class SceneDrawing : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         BundlePattern = 2;
         FillMirrors = 1;
@@ -44,19 +46,25 @@ protected:
             Surfaces[k].semiAperture = 0.1 * k;
             Surfaces[k].triangleCount = 3;
             for (int t = 0; t < 3; ++t) {
-                for (int v = 0; v < 3; ++v) Surfaces[k].triangles[t].v[v] = {double(k), double(t), double(v)};
+                for (int v = 0; v < 3; ++v)
+                    Surfaces[k].triangles[t].v[v] = {double(k), double(t), double(v)};
             }
         }
         // Rings 0-3 of two rays; ray 1 of ring 2 is lost. The display bundle's rays
         // start at x = 100, field bundle c's at x = c.
         auto make = [](double x) {
-            return [x](int r, int j) { return StraightRay(x, 10.0 * r + j, 0.0, (r == 2 && j == 1) ? 0 : 1); };
+            return [x](int r, int j) {
+                return StraightRay(x, 10.0 * r + j, 0.0, (r == 2 && j == 1) ? 0 : 1);
+            };
         };
         fixture.Fill(DisplayBundlePattern2, 4, 2, make(100.0));
-        for (int c = 0; c < kFieldBundleCount; ++c) fixture.Fill(FieldBundlesPattern2[c], 4, 2, make(c));
+        for (int c = 0; c < kFieldBundleCount; ++c)
+            fixture.Fill(FieldBundlesPattern2[c], 4, 2, make(c));
         ClearGlRecording();
     }
-    void TearDown() override { EXPECT_TRUE(GlRecordingErrors().empty()) << GlRecordingErrors().front(); }
+    void TearDown() override {
+        EXPECT_TRUE(GlRecordingErrors().empty()) << GlRecordingErrors().front();
+    }
 
     BundleFixture fixture;
 };
@@ -161,8 +169,8 @@ TEST_F(SceneDrawing, WithF3AndF4FieldRaysRunTheirWholePathAndTheAxisGoes) {
         EXPECT_FALSE(p.vertices[0].z == -0.9) << "axis line drawn";
         (p.vertices[0].x == 100.0 ? display : field) += 1;
     }
-    EXPECT_EQ(display, 3);           // still only the last leg
-    EXPECT_EQ(field, 5 * 3 * 5);     // five segments of each drawable ray
+    EXPECT_EQ(display, 3);        // still only the last leg
+    EXPECT_EQ(field, 5 * 3 * 5);  // five segments of each drawable ray
 }
 
 TEST_F(SceneDrawing, NormalsShowOnFieldRaysEvenWithoutSegments) {
@@ -184,7 +192,8 @@ TEST_F(SceneDrawing, ReleasedRingArraysAreNotRead) {
     LastRaySegment = 4;
     FirstRaySegment = 0;
     ShowNormals = 1;
-    for (RayTable* t : {&DisplayBundlePattern2, &FieldBundlesPattern2[0], &FieldBundlesPattern2[3]}) {
+    for (RayTable* t :
+         {&DisplayBundlePattern2, &FieldBundlesPattern2[0], &FieldBundlesPattern2[3]}) {
         for (RayRecord*& ring : t->rings) ring = nullptr;
     }
     DrawRays();
@@ -198,9 +207,12 @@ TEST_F(SceneDrawing, ReleasedRingArraysAreNotRead) {
 TEST_F(SceneDrawing, CrossBundleShowsBothDiameters) {
     BundlePattern = 3;
     LastRaySegment = 4;
-    auto make = [](double x) { return [x](int r, int j) { return StraightRay(x, 10.0 * r + j, 0.0); }; };
+    auto make = [](double x) {
+        return [x](int r, int j) { return StraightRay(x, 10.0 * r + j, 0.0); };
+    };
     fixture.Fill(DisplayBundlePattern3, 2, 3, make(100.0));
-    for (int c = 0; c < kFieldBundleCount; ++c) fixture.Fill(FieldBundlesPattern3[c], 2, 3, make(c));
+    for (int c = 0; c < kFieldBundleCount; ++c)
+        fixture.Fill(FieldBundlesPattern3[c], 2, 3, make(c));
     DrawRays();
     const auto lines = RayLines();
     ASSERT_EQ(lines.size(), 6u * 2u * 3u);
@@ -218,7 +230,8 @@ TEST_F(SceneDrawing, SingleRayPatternShowsDirectionsAndNormals) {
     DrawRays();
     const auto lines = RayLines();
     ASSERT_EQ(lines.size(), 5u + 4u);
-    const double directionLength[5] = {0.3, 0.4 * 0.1, 0.4 * 0.2, 0.4 * 0.30000000000000004, 0.6 * 0.4};
+    const double directionLength[5] = {0.3, 0.4 * 0.1, 0.4 * 0.2, 0.4 * 0.30000000000000004,
+                                       0.6 * 0.4};
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(lines[k].vertices[1].z, k + directionLength[k] * 1.0) << "direction " << k;
         EXPECT_TRUE(HasColor(lines[k].vertices[0], 0));

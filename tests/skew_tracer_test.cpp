@@ -19,7 +19,7 @@ namespace {
 
 // z(rho) of mirror s, from the fan's hit points (rho = |y|, z).
 class ProfileSurface {
-public:
+  public:
     explicit ProfileSurface(int s) {
         for (int i = 0; i < kFanRayCount; ++i) {
             const Vec3& p = ProfileFan.rings[0][i].stages[s].position;
@@ -71,12 +71,12 @@ public:
         return {P.x + t * d.x, P.y + t * d.y, P.z + t * d.z};
     }
 
-private:
+  private:
     std::vector<double> rho_, z_;
 };
 
 class SkewTracerTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { RebuildModel(2); }
 };
 
@@ -98,7 +98,8 @@ TEST_F(SkewTracerTest, HitsLieOnTheSurfaceOfRevolutionOfTheProfile) {
                     const double error = std::sqrt((hit.x - expected.x) * (hit.x - expected.x) +
                                                    (hit.y - expected.y) * (hit.y - expected.y) +
                                                    (hit.z - expected.z) * (hit.z - expected.z));
-                    (r == 0 ? worstChief : worstOther) = std::fmax(r == 0 ? worstChief : worstOther, error);
+                    (r == 0 ? worstChief : worstOther) =
+                        std::fmax(r == 0 ? worstChief : worstOther, error);
                     ++checked;
                 }
             }
@@ -143,7 +144,8 @@ TEST_F(SkewTracerTest, FailedSearchesLoseTheRayWithOneLowTone) {
     for (const LostCase& c : cases) {
         SCOPED_TRACE(c.what);
         RayRecord ray{};
-        for (Stage& stage : ray.stages) stage.position = stage.direction = stage.normal = {nan, nan, nan};
+        for (Stage& stage : ray.stages)
+            stage.position = stage.direction = stage.normal = {nan, nan, nan};
         ray.status = 1;
         ray.stages[0].position = c.start;
         ray.stages[0].direction = c.direction;

@@ -22,7 +22,7 @@ RayRecord RayThrough(int g, double x, double y, double sx = 0, double sy = 0, ui
 }
 
 class Spot : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         BundlePattern = 2;
         observationPlaneZ[1] = observationPlaneZ[2] = 0.0;
@@ -32,7 +32,8 @@ protected:
     // Pattern 2 with one ring of `used` lost rays in every set.
     void AllLost(int used) {
         fixture.Fill(DisplayBundlePattern2, 1, used, [](int, int) { return UnwrittenRay(0); });
-        for (RayTable& t : FieldBundlesPattern2) fixture.Fill(t, 1, used, [](int, int) { return UnwrittenRay(0); });
+        for (RayTable& t : FieldBundlesPattern2)
+            fixture.Fill(t, 1, used, [](int, int) { return UnwrittenRay(0); });
     }
     BundleFixture fixture;
 };
@@ -95,7 +96,8 @@ TEST_F(Spot, BoundsFollowTheObservationPlaneAndTheWindowsStage) {
         ray.stages[4] = f2.stages[4];
         return ray;
     });
-    for (RayTable& t : FieldBundlesPattern2) fixture.Fill(t, 1, 1, [](int, int) { return UnwrittenRay(0); });
+    for (RayTable& t : FieldBundlesPattern2)
+        fixture.Fill(t, 1, 1, [](int, int) { return UnwrittenRay(0); });
     struct Case {
         int index;
         double planeZ;
@@ -156,7 +158,7 @@ TEST(MarkerCross, IsPlacedFromAWrittenStageWhateverTheStatus) {
         bool drawn;
     };
     RayRecord lostLater = RayThrough(2, 0.3, -0.2, 0.1, 0.0, 0);  // lost beyond mirror 2
-    RayRecord lostBefore = UnwrittenRay(0);                       // hit search failed at mirror <= 2
+    RayRecord lostBefore = UnwrittenRay(0);  // hit search failed at mirror <= 2
     RayRecord halfWritten = RayThrough(2, 0.3, -0.2, 0.0, 0.0, 0);
     halfWritten.stages[2].direction = NaNStage().direction;
     RayRecord parallel = RayThrough(2, 0.3, -0.2);

@@ -29,7 +29,7 @@ RayRecord RayAtF2(double x, double y, double sx, uint8_t status = 1) {
 }
 
 class SpotDrawing : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         BundlePattern = 2;
         F2NominalZ = 0.0;
@@ -37,9 +37,12 @@ protected:
         AiryRadiusF2 = 0.125;
         // Two rings of two rays per set; set s (0 display, 1-5 field bundles 0-4)
         // has its rays at y = s, ray (r, j) at x = 10 r + j, slope 1 in x.
-        auto make = [](int set) { return [set](int r, int j) { return RayAtF2(10.0 * r + j, set, 1.0); }; };
+        auto make = [](int set) {
+            return [set](int r, int j) { return RayAtF2(10.0 * r + j, set, 1.0); };
+        };
         fixture.Fill(DisplayBundlePattern2, 2, 2, make(0));
-        for (int c = 0; c < kFieldBundleCount; ++c) fixture.Fill(FieldBundlesPattern2[c], 2, 2, make(c + 1));
+        for (int c = 0; c < kFieldBundleCount; ++c)
+            fixture.Fill(FieldBundlesPattern2[c], 2, 2, make(c + 1));
         ClearGlRecording();
     }
     void TearDown() override { EXPECT_TRUE(GlRecordingErrors().empty()); }
@@ -87,8 +90,8 @@ TEST_F(SpotDrawing, CrossesMarkTheFirstRaysOnTheNominalPlaneWhereverThePlaneMove
 }
 
 TEST_F(SpotDrawing, ALostFirstRayKeepsItsCrossOnlyWhenItsStageWasWritten) {
-    DisplayBundlePattern2.rings[0][0].status = 0;                    // lost at a later mirror
-    FieldBundlesPattern2[2].rings[0][0] = UnwrittenRay(0);           // lost before mirror 4
+    DisplayBundlePattern2.rings[0][0].status = 0;           // lost at a later mirror
+    FieldBundlesPattern2[2].rings[0][0] = UnwrittenRay(0);  // lost before mirror 4
     DrawSpots(2);
     const auto lines = RecordedPrimitivesOf(GL_LINES);
     ASSERT_EQ(lines.size(), 2u * 5u);
@@ -131,8 +134,8 @@ TEST_F(SpotDrawing, ProjectionFramesTheSpotsAndLeavesAnIdentityModelview) {
     const SpotFrame f = SpotFrameOf(1.25, 1);
     std::vector<std::string> names;
     for (const GlCall& call : RecordedGlCalls()) names.push_back(call.name);
-    const std::vector<std::string> expected = {"glClearColor", "glMatrixMode", "glLoadIdentity", "gluOrtho2D",
-                                               "glMatrixMode", "glLoadIdentity"};
+    const std::vector<std::string> expected = {"glClearColor", "glMatrixMode", "glLoadIdentity",
+                                               "gluOrtho2D",   "glMatrixMode", "glLoadIdentity"};
     EXPECT_EQ(names, expected);
     const auto& calls = RecordedGlCalls();
     EXPECT_EQ(calls[0].args, (std::vector<double>{0, 0, 0, 0}));

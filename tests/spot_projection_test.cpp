@@ -21,7 +21,7 @@ RayRecord RayAtF2(double x, double y, uint8_t status = 1) {
 }
 
 class SpotProjection : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok()) << gl.error();
         BundlePattern = 2;
@@ -29,8 +29,10 @@ protected:
         observationPlaneZ[2] = 0.0;
         AiryRadiusF2 = 0.05;
         // Spots at (-1, -0.5) and (1, 0.5): a 2 x 1 spot centred on the origin.
-        fixture.Fill(DisplayBundlePattern2, 1, 2, [](int, int j) { return j == 0 ? RayAtF2(-1, -0.5) : RayAtF2(1, 0.5); });
-        for (RayTable& t : FieldBundlesPattern2) fixture.Fill(t, 1, 1, [](int, int) { return UnwrittenRay(0); });
+        fixture.Fill(DisplayBundlePattern2, 1, 2,
+                     [](int, int j) { return j == 0 ? RayAtF2(-1, -0.5) : RayAtF2(1, 0.5); });
+        for (RayTable& t : FieldBundlesPattern2)
+            fixture.Fill(t, 1, 1, [](int, int) { return UnwrittenRay(0); });
     }
     GlTestContext gl{200, 160};
     BundleFixture fixture;

@@ -48,12 +48,12 @@ struct StartupFigures {
     long long traceCalls[kTracePhaseCount];
 };
 
-constexpr const char* kParameterNames[9] = {"F1Z",           "PathToF1",       "F1ToF2",
-                                            "RelayPath",     "ExitAperture",   "PrimaryFocusZ",
-                                            "PrimaryCentreZ", "F1NominalZ",    "F2NominalZ"};
+constexpr const char* kParameterNames[9] = {
+    "F1Z",           "PathToF1",       "F1ToF2",     "RelayPath", "ExitAperture",
+    "PrimaryFocusZ", "PrimaryCentreZ", "F1NominalZ", "F2NominalZ"};
 
 void SnapshotModelCoordinates(StartupFigures& f) {
-    const double values[9] = {F1Z,           PathToF1,      F1ToF2,       RelayPath, ExitAperture,
+    const double values[9] = {F1Z,           PathToF1,       F1ToF2,     RelayPath, ExitAperture,
                               PrimaryFocusZ, PrimaryCentreZ, F1NominalZ, F2NominalZ};
     for (int i = 0; i < 9; ++i) f.parameters[i] = values[i];
     f.profileMaxHeight = ProfileMaxHeight;
@@ -233,8 +233,8 @@ void WriteSummary(const StartupFigures& f) {
     std::printf("  surface  vertex z      semi-aperture  rim z          side  triangles\n");
     for (int k = 1; k <= 4; ++k) {
         const SurfaceFigures& s = f.surfaces[k];
-        std::printf("  %d        %-13.10g %-14.10g %-14.10g %d     %d\n", k, s.vertexZ, s.semiAperture,
-                    s.rimZ, s.sideFlag, s.triangleCount);
+        std::printf("  %d        %-13.10g %-14.10g %-14.10g %d     %d\n", k, s.vertexZ,
+                    s.semiAperture, s.rimZ, s.sideFlag, s.triangleCount);
     }
     std::printf("  scene centre z %.15g, initial zoom half-width %.15g\n", f.centre.cz,
                 f.initialZoomHalfWidth);

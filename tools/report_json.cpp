@@ -45,7 +45,8 @@ void JsonWriter::Number(double value) {
         return;
     }
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);  // shortest round trip
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value);  // shortest round trip
     text_.append(buffer, result.ptr);
 }
 

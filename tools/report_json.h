@@ -6,7 +6,7 @@
 #include <string>
 
 class JsonWriter {
-public:
+  public:
     void BeginObject();
     void EndObject();
     void BeginArray();
@@ -26,7 +26,7 @@ public:
 
     const std::string& Text() const { return text_; }
 
-private:
+  private:
     void Separate();
 
     std::string text_;

@@ -118,6 +118,10 @@ OrthoBox ViewProjectionBox(double halfHeight) {
     const double w = View.aspect * halfHeight;
     // The depth range follows the start-up zoom only, so zooming never changes
     // which parts of the scene are clipped in depth.
-    return {-w, w, -halfHeight, halfHeight, -2.0 * View.initialZoomHalfWidth,
+    return {-w,
+            w,
+            -halfHeight,
+            halfHeight,
+            -2.0 * View.initialZoomHalfWidth,
             2.0 * View.initialZoomHalfWidth};
 }

@@ -23,7 +23,9 @@ void Line(const Vec3& a, const Vec3& b) {
 }
 
 // Segment k: from the position of stage k to that of stage k + 1.
-void Segment(const RayRecord& ray, int k) { Line(ray.stages[k].position, ray.stages[k + 1].position); }
+void Segment(const RayRecord& ray, int k) {
+    Line(ray.stages[k].position, ray.stages[k + 1].position);
+}
 
 void Segments(const RayRecord& ray, int first, int last) {
     for (int k = first; k <= last; ++k) Segment(ray, k);

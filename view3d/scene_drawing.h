@@ -5,10 +5,11 @@
 #pragma once
 
 // View flags, switched by F1 to F4 (start values are set by the main window).
-extern int FillMirrors;      // non-zero: mirror faces filled in black before the wireframe
-extern int ShowNormals;      // non-zero: field-bundle rays show the normals at surfaces 1-4
-extern int FirstRaySegment;  // 4 or 0: first segment of field-bundle rays; non-zero draws the axis line
-extern int LastRaySegment;   // -1 or 4: last segment of all bundle rays; -1 draws none
+extern int FillMirrors;  // non-zero: mirror faces filled in black before the wireframe
+extern int ShowNormals;  // non-zero: field-bundle rays show the normals at surfaces 1-4
+extern int
+    FirstRaySegment;  // 4 or 0: first segment of field-bundle rays; non-zero draws the axis line
+extern int LastRaySegment;  // -1 or 4: last segment of all bundle rays; -1 draws none
 
 // Presents the finished frame on the main window. The application installs its
 // buffer swap (of the main window's device context) here; with none installed

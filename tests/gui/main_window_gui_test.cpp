@@ -20,13 +20,15 @@ constexpr int kRed[3] = {255, 0, 0}, kCyan[3] = {0, 255, 255}, kGreen[3] = {0, 2
               kYellow[3] = {255, 255, 0}, kMagenta[3] = {255, 0, 255}, kBlue[3] = {0, 0, 255},
               kPink[3] = {240, 142, 142};
 
-int Count(const Image& image, const int (&c)[3]) { return CountColour(image, c[0], c[1], c[2], 12); }
+int Count(const Image& image, const int (&c)[3]) {
+    return CountColour(image, c[0], c[1], c[2], 12);
+}
 
 // A picture that came back after a round trip differs at most by rounding.
 constexpr int kRoundingPixels = 40;
 
 class MainWindowGui : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { StopViewer(&run); }
     ViewerRun run;
 };
@@ -94,7 +96,8 @@ TEST_F(MainWindowGui, ShowsTheTelescopeAndAnswersEveryViewKeyThenEscapeExitsWith
     EXPECT_LE(CountDifferentPixels(StillPicture(view), start), kRoundingPixels);
     PressKeys("Right", 100);
     PressKeys("Left", 100);
-    EXPECT_LE(CountDifferentPixels(StillPicture(view, "main_pan_round_trip"), start), kRoundingPixels);
+    EXPECT_LE(CountDifferentPixels(StillPicture(view, "main_pan_round_trip"), start),
+              kRoundingPixels);
 
     // M shows more of the scene (the primary shrinks by 1.02^10), m undoes it.
     TypeText("MMMMMMMMMM");
@@ -107,7 +110,9 @@ TEST_F(MainWindowGui, ShowsTheTelescopeAndAnswersEveryViewKeyThenEscapeExitsWith
     // Each rotation pair turns the scene and back.
     for (const char* pair : {"Yy", "Xx", "Zz"}) {
         TypeText(std::string(10, pair[0]));
-        EXPECT_GT(CountDifferentPixels(StillPicture(view, std::string("main_turn_") + pair[0]), start), 500)
+        EXPECT_GT(
+            CountDifferentPixels(StillPicture(view, std::string("main_turn_") + pair[0]), start),
+            500)
             << pair;
         TypeText(std::string(10, pair[1]));
         EXPECT_LE(CountDifferentPixels(StillPicture(view), start), kRoundingPixels) << pair;
@@ -127,7 +132,8 @@ TEST_F(MainWindowGui, ShowsTheTelescopeAndAnswersEveryViewKeyThenEscapeExitsWith
     Xdotool("mousemove --sync " + std::to_string(cx) + " " + std::to_string(cy));
     Xdotool("mousedown 1");
     for (int i = 1; i <= 12; ++i)
-        Xdotool("mousemove --sync " + std::to_string(cx + 6 * i) + " " + std::to_string(cy + 3 * i));
+        Xdotool("mousemove --sync " + std::to_string(cx + 6 * i) + " " +
+                std::to_string(cy + 3 * i));
     Xdotool("mouseup 1");
     const Image dragged = StillPicture(view, "main_dragged");
     EXPECT_GT(CountDifferentPixels(dragged, turned), 500);
@@ -190,7 +196,8 @@ TEST_F(MainWindowGui, AFailedPixelFormatShowsOneErrorBoxThenExitsWithZero) {
 }
 
 TEST(ViewerWithoutDisplay, SaysSoAndExitsNonZero) {
-    const std::string out = RunCapture("env -u DISPLAY -u WAYLAND_DISPLAY " CATOPTRIX_VIEWER " 2>&1; echo exit=$?");
+    const std::string out =
+        RunCapture("env -u DISPLAY -u WAYLAND_DISPLAY " CATOPTRIX_VIEWER " 2>&1; echo exit=$?");
     EXPECT_NE(out.find("display"), std::string::npos) << out;
     EXPECT_EQ(out.find("exit=0"), std::string::npos) << out;
 }

@@ -20,12 +20,13 @@ ScreenRect PlotArea(const ScreenRect& client) {
 int RedAroundTheGreenCircle(const Image& plot) {
     const ScreenRect ring = ColourBox(plot, 0, 255, 0);
     if (ring.width == 0) return -1;
-    const ScreenRect around = {ring.x - ring.width, ring.y - ring.height, 3 * ring.width, 3 * ring.height};
+    const ScreenRect around = {ring.x - ring.width, ring.y - ring.height, 3 * ring.width,
+                               3 * ring.height};
     return CountColour(Crop(plot, around), 255, 0, 0, 12);
 }
 
 class SpotWindowGui : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { StopViewer(&run); }
     ViewerRun run;
 };
@@ -41,7 +42,8 @@ TEST_F(SpotWindowGui, BothSpotWindowsOpenInPlaceAndThroughFocusAndClosingMainExi
         int frameY;  // 100 and 550 in units of 1024ths of the 1024-pixel screen side
         unsigned long window = 0;
         ScreenRect client;
-    } kinds[] = {{"F1 Spot Diagram", kFirstItemY, 100, 0, {}}, {"F2 Spot Diagram", kSecondItemY, 550, 0, {}}};
+    } kinds[] = {{"F1 Spot Diagram", kFirstItemY, 100, 0, {}},
+                 {"F2 Spot Diagram", kSecondItemY, 550, 0, {}}};
 
     for (Kind& k : kinds) {
         ChooseMenuItem(run.client, kWindowsMenuX, 119, k.itemY);
@@ -62,7 +64,8 @@ TEST_F(SpotWindowGui, BothSpotWindowsOpenInPlaceAndThroughFocusAndClosingMainExi
     const Image f1 = StillPicture(PlotArea(kinds[0].client), "spot_f1");
     const Image f2 = StillPicture(PlotArea(kinds[1].client), "spot_f2");
     EXPECT_GT(CountColour(f1, 255, 255, 255, 12), 10) << "white spots at F1";
-    EXPECT_GT(CountColour(f1, 255, 0, 255, 12) + CountColour(f1, 0, 255, 255, 12), 5) << "ring colours at F1";
+    EXPECT_GT(CountColour(f1, 255, 0, 255, 12) + CountColour(f1, 0, 255, 255, 12), 5)
+        << "ring colours at F1";
     EXPECT_GT(CountColour(f1, 0, 255, 0, 12), 5) << "green F2 circle at F1";
     EXPECT_GT(RedAroundTheGreenCircle(f1), 5) << "red F1 circle";
     EXPECT_GT(CountColour(f2, 255, 255, 255, 12), 3) << "white spots at F2";
@@ -122,11 +125,13 @@ TEST_F(SpotWindowGui, ClosingTheMainWindowWithSpotWindowsOpenExitsWithZero) {
     ChooseMenuItem(run.client, kWindowsMenuX, 119, kSecondItemY);
     ASSERT_NE(WaitForWindow("F2 Spot Diagram", 20), 0u);
     const FrameExtents frame = FrameExtentsOf(run.mainWindow);
-    ClickAt(run.client.x + 300, run.client.y - frame.top / 2 - 1);  // the title bar, left of the spot windows
+    ClickAt(run.client.x + 300,
+            run.client.y - frame.top / 2 - 1);  // the title bar, left of the spot windows
     Pause(0.3);
     PressKeys("alt+F4");  // openbox's close
     int code = -1;
-    ASSERT_TRUE(WaitForExit(run.pid, 15, &code)) << "closing the main window did not end the program";
+    ASSERT_TRUE(WaitForExit(run.pid, 15, &code))
+        << "closing the main window did not end the program";
     EXPECT_EQ(code, 0);
 }
 

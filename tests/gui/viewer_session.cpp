@@ -39,7 +39,8 @@ Image StillPicture(const ScreenRect& rect, const std::string& name) {
     Image last = Crop(TakeScreenshot(""), rect);
     for (int i = 0; i < 60; ++i) {
         Pause(0.25);
-        Image now = Crop(TakeScreenshot(name.empty() ? "" : ShotDirectory() + "/" + name + ".png"), rect);
+        Image now =
+            Crop(TakeScreenshot(name.empty() ? "" : ShotDirectory() + "/" + name + ".png"), rect);
         if (CountDifferentPixels(now, last) == 0) return now;
         last = now;
     }
@@ -75,7 +76,8 @@ void ChooseMenuItem(const ScreenRect& client, int barX, int itemX, int itemY) {
 
 FrameExtents FrameExtentsOf(unsigned long window) {
     FrameExtents e;
-    const std::string out = RunCapture("xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
+    const std::string out =
+        RunCapture("xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
     const size_t eq = out.find('=');
     if (eq != std::string::npos)
         sscanf(out.c_str() + eq + 1, " %d, %d, %d, %d", &e.left, &e.right, &e.top, &e.bottom);
@@ -83,8 +85,8 @@ FrameExtents FrameExtentsOf(unsigned long window) {
 }
 
 bool IsAbove(unsigned long window) {
-    return RunCapture("xprop -id " + std::to_string(window) + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE") !=
-           std::string::npos;
+    return RunCapture("xprop -id " + std::to_string(window) + " _NET_WM_STATE")
+               .find("_NET_WM_STATE_ABOVE") != std::string::npos;
 }
 
 static bool Matches(const uint8_t* p, int r, int g, int b) {

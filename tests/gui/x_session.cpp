@@ -194,7 +194,8 @@ Image Crop(const Image& image, const ScreenRect& rect) {
 int CountColour(const Image& image, int r, int g, int b, int tolerance) {
     int n = 0;
     for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
-        if (std::abs(image.rgb[i] - r) <= tolerance && std::abs(image.rgb[i + 1] - g) <= tolerance &&
+        if (std::abs(image.rgb[i] - r) <= tolerance &&
+            std::abs(image.rgb[i + 1] - g) <= tolerance &&
             std::abs(image.rgb[i + 2] - b) <= tolerance)
             ++n;
     return n;
@@ -225,6 +226,4 @@ std::string ShotDirectory() {
     return dir;
 }
 
-void Pause(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
