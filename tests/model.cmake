@@ -9,5 +9,6 @@ endforeach()
 
 catoptrix_add_test(report_tool_test LABEL unit SOURCES report_tool_test.cpp)
 target_compile_definitions(report_tool_test PRIVATE
-  CATOPTRIX_REPORT="$<TARGET_FILE:catoptrix-report>")
+  CATOPTRIX_REPORT="$<TARGET_FILE:catoptrix-report>"
+  CATOPTRIX_GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/golden")
 add_dependencies(report_tool_test catoptrix-report)

@@ -1,7 +1,9 @@
 // catoptrix-report: runs the start-up computation of the main window's
 // creation without a window (design, profile fan, meshes, display and field
 // bundles, scene centring) and prints its figures: a short summary, or with
-// --json one JSON object whose doubles read back bit for bit.
+// --json one JSON object whose doubles read back bit for bit. --pattern N
+// builds the bundles of pattern N (0 none, 1 a single ray, 2 the rings the
+// viewer starts with, 3 two crossed diameters).
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/tone.h"
 #include "spot/spot_view.h"
 #include "tools/report_json.h"
+#include "view3d/camera.h"
 #include "view3d/fit_scene.h"
 
 namespace {
@@ -38,6 +41,7 @@ struct SurfaceFigures {
 // What the report prints, in model coordinates where the scene centring would
 // move it.
 struct StartupFigures {
+    int pattern;
     double parameters[9];
     double profileMaxHeight;
     SurfaceFigures surfaces[kSurfaceCount];
@@ -64,11 +68,12 @@ void SnapshotModelCoordinates(StartupFigures& f) {
     }
 }
 
-StartupFigures RunStartup() {
+StartupFigures RunStartup(int pattern) {
     StartupFigures f{};
+    f.pattern = pattern;
     ResetTraceLog();
     SetToneListener(RecordTone, &f.tones);
-    BundlePattern = 2;
+    BundlePattern = pattern;
     BuildOpticalModel();
     SnapshotModelCoordinates(f);
     f.initialZoomHalfWidth = FitScene();
@@ -82,8 +87,10 @@ StartupFigures RunStartup() {
 
 // The ray sets in the spot diagrams' drawing order: the display bundle (-1),
 // then field bundles 0-4.
+// Pattern 0 has no ray set at all.
 template <typename Visit>
 void ForEachSpotSet(Visit visit) {
+    if (!ActiveDisplayBundle()) return;
     visit(-1, *ActiveDisplayBundle());
     for (int c = 0; c < kFieldBundleCount; ++c) visit(c, *ActiveFieldBundle(c));
 }
@@ -177,9 +184,121 @@ void WriteSpots(JsonWriter& json, int index, double modelPlaneZ, double scenePla
     json.EndObject();
 }
 
+void WriteNumbers(JsonWriter& json, const char* name, const double* values, int n) {
+    json.Key(name);
+    json.BeginArray();
+    for (int i = 0; i < n; ++i) json.Number(values[i]);
+    json.EndArray();
+}
+
+void WriteAiryCircle(JsonWriter& json, double radius) {
+    SpotSegment segments[kAiryCircleSegments];
+    AiryCircleSegments(0.0, 0.0, radius, segments);
+    json.BeginArray();
+    for (const SpotSegment& s : segments) {
+        const double ends[4] = {s.from.x, s.from.y, s.to.x, s.to.y};
+        for (double e : ends) json.Number(e);
+    }
+    json.EndArray();
+}
+
+// What spot window `index` shows when it opens: its observation plane at the
+// nominal focus, the box of the spots, the frame fitted around them for a
+// square client area (aspect 1; the frame's width scales with the aspect), the
+// marker cross of each ray set and the chords of its Airy circles. Scene
+// coordinates, as the window draws them.
+void WriteSpotWindow(JsonWriter& json, int index) {
+    const double nominalZ = index == 1 ? F1NominalZ : F2NominalZ;
+    observationPlaneZ[index] = nominalZ;
+    json.BeginObject();
+    json.NumberField("plane", observationPlaneZ[index]);
+    double box[4];
+    SpotBounds(index, &box[0], &box[1], &box[2], &box[3]);
+    WriteNumbers(json, "bounds", box, 4);
+    const SpotFrame frame = SpotFrameOf(1.0, index);
+    const double ortho[4] = {frame.left, frame.right, frame.bottom, frame.top};
+    WriteNumbers(json, "frame", ortho, 4);
+    json.Key("crosses");
+    json.BeginArray();
+    ForEachSpotSet([&](int bundle, const RayTable& table) {
+        SpotPoint centre;
+        json.BeginArray();
+        json.Integer(bundle);
+        if (MarkerCrossCentre(table.rings[0][0], SpotStageOf(index), nominalZ, &centre)) {
+            json.Number(centre.x);
+            json.Number(centre.y);
+        }
+        json.EndArray();
+    });
+    json.EndArray();
+    json.Key("airyCircles");
+    json.BeginArray();
+    if (index == 1) WriteAiryCircle(json, AiryRadiusF1);
+    WriteAiryCircle(json, AiryRadiusF2);
+    json.EndArray();
+    json.EndObject();
+}
+
+void WriteSpotWindows(JsonWriter& json) {
+    json.Key("spotWindows");
+    json.BeginObject();
+    if (ActiveDisplayBundle()) {  // pattern 0 opens no spot window
+        AiryRadiusF1 = ComputeAiryRadiusF1();
+        AiryRadiusF2 = ComputeAiryRadiusF2();
+        json.Key("F1");
+        WriteSpotWindow(json, 1);
+        json.Key("F2");
+        WriteSpotWindow(json, 2);
+    }
+    json.EndObject();
+}
+
+// The camera as the main window sets it up, its projection for a square
+// client area, and the matrix after each rotation key and after a drag step
+// that turns about all three axes at once.
+void WriteCamera(JsonWriter& json, const StartupFigures& f) {
+    View.initialZoomHalfWidth = f.initialZoomHalfWidth;
+    View.zoomHalfWidth = f.initialZoomHalfWidth;
+    View.zoomRatio = 1.0;
+    View.aspect = 1.0;
+    SetStartUpViewMatrix();
+    json.Key("camera");
+    json.BeginObject();
+    WriteNumbers(json, "viewMatrix", View.viewMatrix, 16);
+    const OrthoBox box = ViewProjectionBox(View.zoomHalfWidth);
+    const double ortho[6] = {box.left, box.right, box.bottom, box.top, box.nearZ, box.farZ};
+    WriteNumbers(json, "projection", ortho, 6);
+
+    struct Turn {
+        const char* name;
+        int yStep, xStep, zStep;
+    };
+    const Turn turns[] = {{"Y", 6, 0, 0}, {"X", 0, 6, 0}, {"Z", 0, 0, -6}};
+    double matrix[16];
+    for (const Turn& t : turns) {
+        for (int i = 0; i < 16; ++i) matrix[i] = View.viewMatrix[i];
+        RotateViewMatrix(matrix, t.yStep, t.xStep, t.zStep, View.zoomRatio);
+        WriteNumbers(json, t.name, matrix, 16);
+    }
+    // Y, X and then one step about all three axes at a zoom ratio away from 1.
+    for (int i = 0; i < 16; ++i) matrix[i] = View.viewMatrix[i];
+    RotateViewMatrix(matrix, 6, 0, 0, 1.0);
+    RotateViewMatrix(matrix, 0, 6, 0, 1.0);
+    RotateViewMatrix(matrix, -3, 2, 5, kZoomInFactor);
+    WriteNumbers(json, "combined", matrix, 16);
+
+    ApplyPan(PanDirection::Right);
+    ApplyPan(PanDirection::Up);
+    ApplyZoom(kZoomOutFactor);
+    const double panZoom[4] = {View.panX, View.panY, View.zoomHalfWidth, View.zoomRatio};
+    WriteNumbers(json, "panRightUpZoomOut", panZoom, 4);
+    json.EndObject();
+}
+
 void WriteJson(const StartupFigures& f) {
     JsonWriter json;
     json.BeginObject();
+    json.IntegerField("pattern", f.pattern);
     json.Key("parameters");
     json.BeginObject();
     for (int i = 0; i < 9; ++i) json.NumberField(kParameterNames[i], f.parameters[i]);
@@ -215,6 +334,9 @@ void WriteJson(const StartupFigures& f) {
     WriteSpots(json, 2, f.parameters[8], F2NominalZ);
     json.EndObject();
 
+    WriteSpotWindows(json);
+    WriteCamera(json, f);
+
     json.Key("traceCalls");
     json.BeginObject();
     json.IntegerField("fanPass1", f.traceCalls[static_cast<int>(TracePhase::FanPass1)]);
@@ -228,7 +350,8 @@ void WriteJson(const StartupFigures& f) {
 }
 
 void WriteSummary(const StartupFigures& f) {
-    std::printf("Catoptrix start-up computation (model coordinates)\n");
+    std::printf("Catoptrix start-up computation, bundle pattern %d (model coordinates)\n",
+                f.pattern);
     std::printf("  largest fan start height  %.10g\n", f.profileMaxHeight);
     std::printf("  surface  vertex z      semi-aperture  rim z          side  triangles\n");
     for (int k = 1; k <= 4; ++k) {
@@ -251,19 +374,37 @@ void WriteSummary(const StartupFigures& f) {
                 f.traceCalls[static_cast<int>(TracePhase::FieldBundles)]);
 }
 
+// The pattern argument: one digit 0 to 3 and nothing else.
+bool ParsePattern(const char* text, int* pattern) {
+    if (text == nullptr || text[0] < '0' || text[0] > '3' || text[1] != '\0') return false;
+    *pattern = text[0] - '0';
+    return true;
+}
+
+int Usage(const char* program) {
+    std::fprintf(stderr, "usage: %s [--json] [--pattern 0|1|2|3]\n", program);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool json = false;
+    int pattern = 2;  // the viewer's start-up pattern
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
+        } else if (std::strcmp(argv[i], "--pattern") == 0) {
+            if (!ParsePattern(i + 1 < argc ? argv[i + 1] : nullptr, &pattern)) {
+                std::fprintf(stderr, "%s: --pattern takes 0, 1, 2 or 3\n", argv[0]);
+                return 2;
+            }
+            ++i;
         } else {
-            std::fprintf(stderr, "usage: %s [--json]\n", argv[0]);
-            return 2;
+            return Usage(argv[0]);
         }
     }
-    const StartupFigures figures = RunStartup();
+    const StartupFigures figures = RunStartup(pattern);
     if (json) {
         WriteJson(figures);
     } else {

@@ -8,30 +8,36 @@ void JsonWriter::Separate() {
     needComma_ = true;
 }
 
-void JsonWriter::BeginObject() {
+void JsonWriter::NewLine() {
+    text_ += '\n';
+    text_.append(2 * open_.size(), ' ');
+}
+
+// A container that is an element of an array starts its own line.
+void JsonWriter::Open(char bracket) {
     Separate();
-    text_ += '{';
+    if (!open_.empty() && open_.back() == '[') NewLine();
+    text_ += bracket;
+    open_.push_back(bracket);
     needComma_ = false;
 }
 
-void JsonWriter::EndObject() {
-    text_ += '}';
+// The outermost object closes on a line of its own, after its last member.
+void JsonWriter::Close(char bracket) {
+    open_.pop_back();
+    if (open_.empty()) text_ += '\n';
+    text_ += bracket;
     needComma_ = true;
 }
 
-void JsonWriter::BeginArray() {
-    Separate();
-    text_ += '[';
-    needComma_ = false;
-}
-
-void JsonWriter::EndArray() {
-    text_ += ']';
-    needComma_ = true;
-}
+void JsonWriter::BeginObject() { Open('{'); }
+void JsonWriter::EndObject() { Close('}'); }
+void JsonWriter::BeginArray() { Open('['); }
+void JsonWriter::EndArray() { Close(']'); }
 
 void JsonWriter::Key(const char* name) {
     Separate();
+    if (open_.size() <= 2) NewLine();
     text_ += '"';
     text_ += name;
     text_ += "\":";
@@ -53,14 +59,4 @@ void JsonWriter::Number(double value) {
 void JsonWriter::Integer(long long value) {
     Separate();
     text_ += std::to_string(value);
-}
-
-void JsonWriter::String(const char* value) {
-    Separate();
-    text_ += '"';
-    for (const char* c = value; *c; ++c) {
-        if (*c == '"' || *c == '\\') text_ += '\\';
-        text_ += *c;
-    }
-    text_ += '"';
 }
