@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "model/first_guess.h"
 #include "model/ray_tracer.h"
 #include "model/records.h"
 #include "model/trace_log.h"
@@ -45,6 +46,7 @@ void BuildProfileFan() {
     for (int k = 1; k <= 4; ++k) Surfaces[k].sideFlag = edge[k].position.y > 0 ? 1 : 0;
 
     PrepareReferenceSearch();
+    PrepareFirstGuess();
 }
 
 void RespaceProfileFan() {

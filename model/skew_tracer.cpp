@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "model/first_guess.h"
 #include "model/ray_tracer.h"
 #include "model/trace_log.h"
 #include "platform/tone.h"
@@ -52,17 +53,6 @@ SkewPoint CrossPlane(const Vec3& P, const Vec3& d, double zRef) {
     const double X = P.x + t * d.x;
     const double Y = P.y + t * d.y;
     return {X, Y, std::sqrt(X * X + Y * Y)};
-}
-
-// Entrance height of the last fan ray that meets mirror s within radius rho,
-// or 2 H when none does.
-double FirstGuessHeight(int s, double rho) {
-    double h = 2 * ProfileMaxHeight;
-    const RayRecord* fan = ProfileFan.rings[0];
-    for (int i = 0; i < ProfileFan.capacity; ++i) {
-        if (std::fabs(fan[i].stages[s].position.y) <= rho) h = fan[i].stages[0].position.y;
-    }
-    return h;
 }
 
 // Hit search on mirror s for the skew ray (P, d). On success the work ray
