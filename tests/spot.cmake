@@ -9,3 +9,7 @@ catoptrix_add_test(spot_drawing_test LABEL gl
 catoptrix_add_test(spot_projection_test LABEL gl
   SOURCES ${SPOT_TESTS}/spot_projection_test.cpp ${SPOT_TESTS}/gl_test_context.cpp
   LIBS catoptrix_spot OpenGL::EGL)
+catoptrix_add_test(spot_statistics_test LABEL unit SOURCES ${SPOT_TESTS}/spot_statistics_test.cpp
+  LIBS catoptrix_spot_core)
+catoptrix_add_test(through_focus_test LABEL unit SOURCES ${SPOT_TESTS}/through_focus_test.cpp
+  LIBS catoptrix_spot_core catoptrix_model_fixture)
