@@ -8,12 +8,12 @@
 #include "model/profile_fan.h"
 #include "model/ray_tables.h"
 
-void BuildOpticalModel() {
+void BuildOpticalModel(int lanes) {
     SetDesignParameters();
     AllocateRayTables();
-    BuildProfileFan();
+    BuildProfileFan(lanes);
     BuildSphereMesh();
     BuildProfileMeshes();
     BuildDisplayBundle();
-    TraceFieldBundles();
+    TraceFieldBundles(lanes);
 }

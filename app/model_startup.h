@@ -5,5 +5,7 @@
 
 // Parameters, ray tables, profile fan, meshes, display and field bundles for
 // the current BundlePattern (the caller sets it first). The scene is still in
-// model coordinates afterwards: FitScene centres it.
-void BuildOpticalModel();
+// model coordinates afterwards: FitScene centres it. The independent traces
+// run on `lanes` threads; every lane count gives the bits of one lane, the
+// sequential reference.
+void BuildOpticalModel(int lanes = 1);

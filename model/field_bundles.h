@@ -16,5 +16,7 @@ struct FieldSpec {
 FieldSpec FieldOfBundle(int c);
 
 // Builds every field ray of the active pattern and carries it through the
-// mirrors with TraceSkewRay.
-void TraceFieldBundles();
+// mirrors with TraceSkewRay. Each field ray is traced on its own, so they are
+// shared out among `lanes` threads, each with its own work ray; the tones,
+// the trace counts and the SingleRay end exactly as with one lane.
+void TraceFieldBundles(int lanes = 1);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "model/trace_lane.h"
 #include "model/trace_log.h"
 
 ReferenceSearch ReferenceSearchMode = ReferenceSearch::Bisection;
@@ -218,7 +219,8 @@ void PrepareReferenceSearch() {
 }
 
 Stage TraceRay(RayRecord* record, int firstStage, int lastStage, int fanIndex, int build) {
-    ++Trace.traceRayCalls[static_cast<int>(Trace.phase)];
+    TraceLog& log = CurrentTraceLog();
+    ++log.traceRayCalls[static_cast<int>(log.phase)];
     Stage* stages = record->stages;
 
     // Into the ray's meridional plane: the start moves onto the +y half-axis.
@@ -269,6 +271,7 @@ Stage TraceRay(RayRecord* record, int firstStage, int lastStage, int fanIndex, i
             d.x = dx * c - d.y * sn;
             d.y = dx * sn + d.y * c;
         }
+        NoteTurnedRecord(record, lastStage, c, sn);
     }
     return result;
 }

@@ -11,8 +11,8 @@
 
 #include "model/first_guess.h"
 #include "model/ray_tracer.h"
+#include "model/trace_lane.h"
 #include "model/trace_log.h"
-#include "platform/tone.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ double AngleOf(double cosine) { return std::acos(Clamp(cosine)); }
 
 double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
-RayRecord& WorkRay() { return SingleRay.rings[0][0]; }
+RayRecord& WorkRay() { return CurrentWorkRay(); }
 
 // The work ray starts on one axis of the entrance plane, the other coordinate 0.
 void SetWorkStart(bool onYAxis, double h) {
@@ -147,13 +147,13 @@ void CheckWorkRay(int s, const Vec3& N, double ny, double nz) {
     const double A1 = AngleOf(Dot(Negated(dIn), dOut));
     const double A2 = AngleOf(Dot(Negated(N), dIn));
     const double A3 = AngleOf(Dot(N, dOut));
-    if (std::fabs(A1 / 2 - A2) > kAngleTolerance) Beep(kAngleCheckHz, kToneMs);
-    if (std::fabs(A1 / 2 - A3) > kAngleTolerance) Beep(kAngleCheckHz, kToneMs);
-    if (std::fabs(A3 - A2) > kAngleTolerance) Beep(kAngleCheckHz, kToneMs);
+    if (std::fabs(A1 / 2 - A2) > kAngleTolerance) SoundCheckTone(kAngleCheckHz, kToneMs);
+    if (std::fabs(A1 / 2 - A3) > kAngleTolerance) SoundCheckTone(kAngleCheckHz, kToneMs);
+    if (std::fabs(A3 - A2) > kAngleTolerance) SoundCheckTone(kAngleCheckHz, kToneMs);
     if (s == 1) {
         const Vec3& m = work[1].normal;  // the sphere's normal as the design tracer gave it
         const double A4 = AngleOf(ny * m.y + nz * m.z);
-        if (std::fabs(A4) > kAngleTolerance) Beep(kAngleCheckHz, kToneMs);
+        if (std::fabs(A4) > kAngleTolerance) SoundCheckTone(kAngleCheckHz, kToneMs);
     }
 }
 
@@ -185,11 +185,11 @@ void CheckSkewRay(RayRecord* ray, const Vec3& P, const Vec3& d, const Vec3& N, c
     const double A6 = AngleOf(Dot(Negated(N), d));
     const double A7 = AngleOf(Dot(N, dNew));
     if (std::fabs(A5 / 2 - A6) > kAngleTolerance) {
-        Beep(kAngleCheckHz, kToneMs);
+        SoundCheckTone(kAngleCheckHz, kToneMs);
         ray->status = 0;
     }
     if (std::fabs(A5 / 2 - A7) > kAngleTolerance) {
-        Beep(kAngleCheckHz, kToneMs);
+        SoundCheckTone(kAngleCheckHz, kToneMs);
         ray->status = 0;
     }
     const Vec3 chord = {hit.x - P.x, hit.y - P.y, hit.z - P.z};
@@ -197,7 +197,7 @@ void CheckSkewRay(RayRecord* ray, const Vec3& P, const Vec3& d, const Vec3& N, c
     const Vec3 q = {chord.x / length, chord.y / length, chord.z / length};
     const double A8 = AngleOf(Dot(q, d));
     if (std::fabs(A8) > kAngleTolerance) {  // the hit does not lie on the incoming ray
-        Beep(kChordCheckHz, kToneMs);
+        SoundCheckTone(kChordCheckHz, kToneMs);
         ray->status = 0;
     }
 }
@@ -229,7 +229,7 @@ bool ReflectOnMirror(RayRecord* ray, int s) {
 
 void TraceSkewRay(RayRecord* ray, int first, int last) {
     for (int s = first + 1; s <= last; ++s) {
-        Trace.surface = s;
+        CurrentTraceLog().surface = s;
         if (s == 5) {
             const Vec3& P = ray->stages[4].position;
             const Vec3& d = ray->stages[4].direction;
@@ -239,7 +239,7 @@ void TraceSkewRay(RayRecord* ray, int first, int last) {
             continue;
         }
         if (!ReflectOnMirror(ray, s)) {
-            Beep(kSearchFailureHz, kToneMs);
+            SoundCheckTone(kSearchFailureHz, kToneMs);
             ray->status = 0;
             return;
         }

@@ -11,11 +11,11 @@ namespace {
 bool built = false;
 }
 
-void RebuildModel(int pattern) {
+void RebuildModel(int pattern, int lanes) {
     if (built) ReleaseRayTables();
     ResetTraceLog();
     BundlePattern = pattern;
-    BuildOpticalModel();
+    BuildOpticalModel(lanes);
     built = true;
 }
 

@@ -83,6 +83,21 @@ INSTANTIATE_TEST_SUITE_P(EveryPattern, GoldenReport,
                                          GoldenCase{"pattern-3.json", "--pattern 3 --json"},
                                          GoldenCase{"pattern-3.txt", "--pattern 3"}));
 
+// The golden reports hold for every thread count: 1 is the sequential build.
+TEST(ReportTool, EveryThreadCountGivesTheGoldenReport) {
+    for (const char* pattern : {"0", "1", "2", "3"}) {
+        const std::string golden =
+            ReadFile(std::string(CATOPTRIX_GOLDEN_DIR) + "/pattern-" + pattern + ".json");
+        ASSERT_FALSE(golden.empty());
+        for (const char* threads : {"1", "2", "5", "16"}) {
+            const std::string arguments =
+                std::string("--json --pattern ") + pattern + " --threads " + threads;
+            const std::string now = Report(arguments);
+            EXPECT_TRUE(now == golden) << arguments << ": " << FirstDifference(golden, now);
+        }
+    }
+}
+
 TEST(ReportTool, JsonIsByteIdenticalFromRunToRun) {
     const std::string first = Report("--json");
     const std::string second = Report("--json");
@@ -111,6 +126,15 @@ TEST(ReportTool, RejectsBadArgumentsWithAMessage) {
             RunCommand(std::string(CATOPTRIX_REPORT) + " " + arguments + " 2>&1");
         EXPECT_NE(r.status, 0) << arguments;
         EXPECT_NE(r.output.find("pattern"), std::string::npos) << arguments << ": " << r.output;
+        EXPECT_EQ(r.output.find('{'), std::string::npos) << arguments << ": no partial report";
+    }
+    for (const char* arguments : {"--threads", "--threads 0", "--threads -2", "--threads 3x",
+                                  "--threads 1025", "--threads ''", "--threads 99999999999"}) {
+        const CommandResult r =
+            RunCommand(std::string(CATOPTRIX_REPORT) + " --json " + arguments + " 2>&1");
+        EXPECT_NE(r.status, 0) << arguments;
+        EXPECT_NE(r.output.find("--threads takes a whole number from 1 to 1024"), std::string::npos)
+            << arguments << ": " << r.output;
         EXPECT_EQ(r.output.find('{'), std::string::npos) << arguments << ": no partial report";
     }
 }

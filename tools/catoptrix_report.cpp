@@ -14,6 +14,7 @@
 #include "model/records.h"
 #include "model/spot_rule.h"
 #include "model/trace_log.h"
+#include "model/worker_pool.h"
 #include "platform/tone.h"
 #include "spot/spot_view.h"
 #include "tools/report_json.h"
@@ -68,13 +69,13 @@ void SnapshotModelCoordinates(StartupFigures& f) {
     }
 }
 
-StartupFigures RunStartup(int pattern) {
+StartupFigures RunStartup(int pattern, int threads) {
     StartupFigures f{};
     f.pattern = pattern;
     ResetTraceLog();
     SetToneListener(RecordTone, &f.tones);
     BundlePattern = pattern;
-    BuildOpticalModel();
+    BuildOpticalModel(threads);
     SnapshotModelCoordinates(f);
     f.initialZoomHalfWidth = FitScene();
     f.centre = LastSceneCentre;
@@ -381,8 +382,23 @@ bool ParsePattern(const char* text, int* pattern) {
     return true;
 }
 
+// The thread count: a whole number from 1 to kMaxThreads, digits only.
+constexpr int kMaxThreads = 1024;
+bool ParseThreads(const char* text, int* threads) {
+    if (text == nullptr || text[0] == '\0') return false;
+    long value = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + (*c - '0');
+        if (value > kMaxThreads) return false;
+    }
+    if (value < 1) return false;
+    *threads = static_cast<int>(value);
+    return true;
+}
+
 int Usage(const char* program) {
-    std::fprintf(stderr, "usage: %s [--json] [--pattern 0|1|2|3]\n", program);
+    std::fprintf(stderr, "usage: %s [--json] [--pattern 0|1|2|3] [--threads N]\n", program);
     return 2;
 }
 
@@ -390,7 +406,8 @@ int Usage(const char* program) {
 
 int main(int argc, char** argv) {
     bool json = false;
-    int pattern = 2;  // the viewer's start-up pattern
+    int pattern = 2;                  // the viewer's start-up pattern
+    int threads = HardwareThreads();  // 1 is the sequential reference; all give the same bits
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
@@ -400,11 +417,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
             ++i;
+        } else if (std::strcmp(argv[i], "--threads") == 0) {
+            if (!ParseThreads(i + 1 < argc ? argv[i + 1] : nullptr, &threads)) {
+                std::fprintf(stderr, "%s: --threads takes a whole number from 1 to %d\n", argv[0],
+                             kMaxThreads);
+                return 2;
+            }
+            ++i;
         } else {
             return Usage(argv[0]);
         }
     }
-    const StartupFigures figures = RunStartup(pattern);
+    const StartupFigures figures = RunStartup(pattern, threads);
     if (json) {
         WriteJson(figures);
     } else {
