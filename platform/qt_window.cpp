@@ -10,12 +10,14 @@
 #include <QMessageBox>
 #include <QOpenGLContext>
 #include <QScreen>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "platform/qt_frame.h"
+#include "platform/qt_frame_extents.h"
 
 namespace {
 QApplication* application = nullptr;
@@ -91,8 +93,18 @@ void CreateNativeWindow(WindowRecord& window) {
     auto* frame = new QtFrame(&window);
     window.native = frame;
     const double ratio = frame->devicePixelRatioF();
-    frame->move(Logical(window.x, ratio), Logical(window.y, ratio));
-    frame->resize(Logical(window.width, ratio), Logical(window.height, ratio));
+    // The asked size is the whole window: under a window manager the client is
+    // what its frame leaves of it; without one there is no frame. The query
+    // creates the native window.
+    FrameExtents frameExtents;
+    QueryFrameExtents(frame, &frameExtents);
+    // Once the native window exists a move places its client, so the frame's
+    // top-left lands on the asked point when the client is offset by the frame.
+    frame->move(Logical(window.x + frameExtents.left, ratio),
+                Logical(window.y + frameExtents.top, ratio));
+    const int clientWidth = std::max(1, window.width - frameExtents.left - frameExtents.right);
+    const int clientHeight = std::max(1, window.height - frameExtents.top - frameExtents.bottom);
+    frame->resize(Logical(clientWidth, ratio), Logical(clientHeight, ratio));
     // Lays out the menu bar and the drawing area now, so the client size is known
     // before the first show.
     frame->layout()->activate();

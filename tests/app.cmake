@@ -14,6 +14,7 @@ catoptrix_add_test(app_startup_failure_test LABEL gl
 if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   catoptrix_add_test(app_gui_test LABEL gui TIMEOUT 900
     SOURCES gui/x_session.cpp gui/viewer_session.cpp gui/main_window_gui_test.cpp gui/spot_window_gui_test.cpp
+            gui/window_frame_gui_test.cpp
     LIBS)
   target_compile_definitions(app_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
   add_dependencies(app_gui_test catoptrix)

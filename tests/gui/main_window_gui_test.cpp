@@ -39,12 +39,13 @@ TEST_F(MainWindowGui, ShowsTheTelescopeAndAnswersEveryViewKeyThenEscapeExitsWith
     const ScreenRect view = ViewArea(run);
     Focus(run.mainWindow);
 
-    // 1280 x 1024 screen: 1000 x 1000 under the title bar, the frame at (30, 10).
-    EXPECT_EQ(run.client.width, 1000);
-    EXPECT_EQ(run.client.height, 1000);
-    const FrameExtents frame = FrameExtentsOf(run.mainWindow);
-    EXPECT_EQ(run.client.x - frame.left, 30);
-    EXPECT_EQ(run.client.y - frame.top, 10);
+    // 1280 x 1024 screen: the whole window, frame included, is 1000 x 1000 at (30, 10).
+    const ScreenRect outer = OuterRect(run.mainWindow, run.client);
+    EXPECT_EQ(outer.x, 30);
+    EXPECT_EQ(outer.y, 10);
+    EXPECT_EQ(outer.width, 1000);
+    EXPECT_EQ(outer.height, 1000);
+    EXPECT_LT(run.client.height, 1000) << "the title bar is inside the size";
 
     const Image start = StillPicture(view, "main_start");
     TakeScreenshot(ShotDirectory() + "/main_start_screen.png");

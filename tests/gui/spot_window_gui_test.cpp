@@ -50,11 +50,11 @@ TEST_F(SpotWindowGui, BothSpotWindowsOpenInPlaceAndThroughFocusAndClosingMainExi
         k.window = WaitForWindow(k.title, 20);
         ASSERT_NE(k.window, 0u) << k.title;
         k.client = WindowRect(k.window);
-        const FrameExtents frame = FrameExtentsOf(k.window);
-        EXPECT_EQ(k.client.x - frame.left, 875) << k.title;
-        EXPECT_EQ(k.client.y - frame.top, k.frameY) << k.title;
-        EXPECT_EQ(k.client.width, 400) << k.title;
-        EXPECT_EQ(k.client.height, 400) << k.title;
+        const ScreenRect outer = OuterRect(k.window, k.client);
+        EXPECT_EQ(outer.x, 875) << k.title;
+        EXPECT_EQ(outer.y, k.frameY) << k.title;
+        EXPECT_EQ(outer.width, 400) << k.title;
+        EXPECT_EQ(outer.height, 400) << k.title;
         EXPECT_TRUE(IsAbove(k.window)) << k.title;
     }
     TakeScreenshot(ShotDirectory() + "/spot_both_screen.png");

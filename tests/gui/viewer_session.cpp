@@ -9,8 +9,9 @@
 #error "CATOPTRIX_VIEWER must name the viewer executable"
 #endif
 
-void StartViewer(ViewerRun* run, bool withWindowManager, const char* failPixelFormat) {
-    ASSERT_TRUE(StartXSession(&run->session, withWindowManager)) << "Xvfb did not start";
+void StartViewer(ViewerRun* run, bool withWindowManager, const char* failPixelFormat,
+                 const std::string& screen) {
+    ASSERT_TRUE(StartXSession(&run->session, withWindowManager, screen)) << "Xvfb did not start";
     if (failPixelFormat)
         setenv("CATOPTRIX_FAIL_PIXEL_FORMAT", failPixelFormat, 1);
     else
@@ -82,6 +83,12 @@ FrameExtents FrameExtentsOf(unsigned long window) {
     if (eq != std::string::npos)
         sscanf(out.c_str() + eq + 1, " %d, %d, %d, %d", &e.left, &e.right, &e.top, &e.bottom);
     return e;
+}
+
+ScreenRect OuterRect(unsigned long window, const ScreenRect& client) {
+    const FrameExtents e = FrameExtentsOf(window);
+    return {client.x - e.left, client.y - e.top, client.width + e.left + e.right,
+            client.height + e.top + e.bottom};
 }
 
 bool IsAbove(unsigned long window) {

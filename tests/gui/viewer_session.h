@@ -17,7 +17,8 @@ struct ViewerRun {
 
 // Starts an X server (with openbox if asked) and the viewer, and waits until
 // the first picture is on the screen.
-void StartViewer(ViewerRun* run, bool withWindowManager, const char* failPixelFormat = nullptr);
+void StartViewer(ViewerRun* run, bool withWindowManager, const char* failPixelFormat = nullptr,
+                 const std::string& screen = "1280x1024");
 // Kills whatever is still running and stops the X server.
 void StopViewer(ViewerRun* run);
 
@@ -39,6 +40,9 @@ struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 FrameExtents FrameExtentsOf(unsigned long window);
+// The whole window on screen: its area under the title bar (`client`) with the
+// frame the window manager put around it (none without a window manager).
+ScreenRect OuterRect(unsigned long window, const ScreenRect& client);
 bool IsAbove(unsigned long window);
 
 // Mean position of the pixels of one colour; false if there are none.

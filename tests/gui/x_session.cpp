@@ -58,11 +58,11 @@ bool ReadPpm(const std::string& path, Image* image) {
 
 }  // namespace
 
-bool StartXSession(XSession* session, bool withWindowManager) {
+bool StartXSession(XSession* session, bool withWindowManager, const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     session->serverPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                                screen + "x24", "-nolisten", "tcp", "-noreset"},
                                fds[1]);
     close(fds[1]);
     // Xvfb writes the display number once it accepts connections.

@@ -15,9 +15,11 @@ struct XSession {
     std::string display;  // ":N"
 };
 
-// Starts Xvfb at 1280x1024x24 on a display it picks itself, sets DISPLAY for
-// this process (children inherit it) and, if asked, openbox on top.
-bool StartXSession(XSession* session, bool withWindowManager);
+// Starts Xvfb with a 24-bit screen of `screen` ("1280x1024" unless told) on a
+// display it picks itself, sets DISPLAY for this process (children inherit it)
+// and, if asked, openbox on top.
+bool StartXSession(XSession* session, bool withWindowManager,
+                   const std::string& screen = "1280x1024");
 void StopXSession(XSession* session);
 
 // Starts `path` with LIBGL_ALWAYS_SOFTWARE=1 in the session; returns its pid.

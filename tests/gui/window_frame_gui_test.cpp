@@ -1,0 +1,73 @@
+// The size a window is created with is the whole window: under a window
+// manager its frame and title bar lie inside it, without one the menu bar does.
+// Checked for the main window and a spot window on three screen sizes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/gui/viewer_session.h"
+
+namespace {
+
+struct ScreenCase {
+    const char* screen;
+    bool windowManager;
+    ScreenRect main;  // expected outer rectangles, from 1000/1024 and 400/1024 etc.
+    ScreenRect f2;    // of the smaller screen side
+};
+
+// 1280 x 1024: m = 1024; 1024 x 768: m = 768; 1920 x 1080: m = 1080.
+const ScreenCase kCases[] = {
+    {"1280x1024", true, {30, 10, 1000, 1000}, {875, 550, 400, 400}},
+    {"1280x1024", false, {30, 10, 1000, 1000}, {875, 550, 400, 400}},
+    {"1024x768", true, {30, 10, 750, 750}, {656, 412, 300, 300}},
+    {"1024x768", false, {30, 10, 750, 750}, {656, 412, 300, 300}},
+    {"1920x1080", true, {30, 10, 1054, 1054}, {922, 580, 421, 421}},
+    {"1920x1080", false, {30, 10, 1054, 1054}, {922, 580, 421, 421}},
+};
+
+void ExpectRect(const ScreenRect& got, const ScreenRect& want, const std::string& what) {
+    EXPECT_EQ(got.x, want.x) << what;
+    EXPECT_EQ(got.y, want.y) << what;
+    EXPECT_EQ(got.width, want.width) << what;
+    EXPECT_EQ(got.height, want.height) << what;
+}
+
+class WindowFrameGui : public ::testing::TestWithParam<ScreenCase> {
+  protected:
+    void TearDown() override { StopViewer(&run); }
+    ViewerRun run;
+};
+
+TEST_P(WindowFrameGui, TheOuterRectangleIsTheAskedOne) {
+    const ScreenCase& c = GetParam();
+    const std::string what =
+        std::string(c.screen) + (c.windowManager ? " with" : " without") + " a window manager";
+    StartViewer(&run, c.windowManager, nullptr, c.screen);
+    ASSERT_FALSE(HasFatalFailure());
+    const ScreenRect main = OuterRect(run.mainWindow, run.client);
+    ExpectRect(main, c.main, "main window, " + what);
+    const FrameExtents frame = FrameExtentsOf(run.mainWindow);
+    EXPECT_EQ(frame.top > 0, c.windowManager) << what;
+    // The whole window is on the screen.
+    const int screenHeight = std::stoi(std::string(c.screen).substr(5));
+    EXPECT_LE(main.y + main.height, screenHeight) << what;
+
+    Focus(run.mainWindow);
+    ChooseMenuItem(run.client, kWindowsMenuX, 119, kSecondItemY);
+    const unsigned long f2 = WaitForWindow("F2 Spot Diagram", 20);
+    ASSERT_NE(f2, 0u) << what;
+    Pause(0.5);
+    ExpectRect(OuterRect(f2, WindowRect(f2)), c.f2, "F2 spot window, " + what);
+    TakeScreenshot(ShotDirectory() + "/frame_" + c.screen + (c.windowManager ? "_wm" : "") +
+                   ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeScreens, WindowFrameGui, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                             std::string name = info.param.screen;
+                             name[name.find('x')] = '_';
+                             return name + (info.param.windowManager ? "_wm" : "_bare");
+                         });
+
+}  // namespace
