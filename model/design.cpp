@@ -1,10 +1,11 @@
-// The built-in design and the ray tables: the globals of the model, their
-// start-up values, and the allocation and release of the ray arrays.
+// The globals of the model, the parameters a design gives them, and the allocation and release of
+// the ray arrays.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "model/ray_tables.h"
+#include "model/telescope_design.h"
 
 double F1Z;
 double PathToF1;
@@ -29,20 +30,6 @@ double ProfileMaxHeight;
 int32_t BundlePattern;
 
 namespace {
-
-// Vertex z and semi-aperture of the six surfaces.
-struct SurfaceDesign {
-    double vertexZ;
-    double semiAperture;
-};
-constexpr SurfaceDesign kSurfaceDesign[kSurfaceCount] = {
-    {0.0, kUnbounded},           // 0 entrance plane
-    {1.0, 0.20833333333333334},  // 1 primary, sphere of radius 1 (entrance radius 5/24)
-    {0.3520547945205481, 0.0},   // 2 secondary, aperture set by the profile fan
-    {1.228, 0.0},                // 3 tertiary
-    {1.0679999999999998, 0.0},   // 4 quaternary
-    {1.1, kUnbounded},           // 5 final focal plane F2
-};
 
 // Every field of a fresh record reads as NaN until a trace writes it.
 RayRecord* AllocateRays(int count) {
@@ -95,20 +82,31 @@ void AllocateFieldSets(RayTable (&sets)[kFieldBundleCount], const RayTable& disp
 }  // namespace
 
 void SetDesignParameters() {
-    F1Z = 0.9;
-    PathToF1 = 2.1958904109589037;
-    F1ToF2 = 0.2;
-    RelayPath = 0.5200000000000001;  // one unit in the last place above 0.52
-    ExitAperture = 0.18;
-    PrimaryFocusZ = 0.5;
+    const TelescopeDesign& design = SelectedDesign;
+    F1Z = design.f1Z;
+    PathToF1 = PathToF1Of(design);
+    F1ToF2 = F1ToF2Of(design);
+    RelayPath = RelayPathOf(design);
+    ExitAperture = design.exitAperture;
+    PrimaryFocusZ = 0.5;  // the primary is a sphere of radius 1 about the origin
     PrimaryCentreZ = 0.0;
-    F1NominalZ = 0.9;
-    F2NominalZ = 1.1;
+    F1NominalZ = design.f1Z;
+    F2NominalZ = F2ZOf(design);
+    for (int c = 0; c < kFieldBundleCount; ++c) {
+        FieldAnglesDegrees[c] = design.fieldAnglesArcmin[c] / 60.0;
+    }
 
+    // Vertex z and semi-aperture of the six surfaces: the entrance plane, the
+    // primary, the three generated mirrors (whose apertures the profile fan
+    // sets) and the plane of F2.
+    const double vertexZ[kSurfaceCount] = {
+        0.0, 1.0, design.secondaryZ, design.tertiaryZ, design.quaternaryZ, F2ZOf(design)};
+    const double semiAperture[kSurfaceCount] = {kUnbounded, design.entranceRadius, 0.0, 0.0, 0.0,
+                                                kUnbounded};
     for (int k = 0; k < kSurfaceCount; ++k) {
         SurfaceRecord& surface = Surfaces[k];
-        surface.vertex = {0.0, 0.0, kSurfaceDesign[k].vertexZ};
-        surface.semiAperture = kSurfaceDesign[k].semiAperture;
+        surface.vertex = {0.0, 0.0, vertexZ[k]};
+        surface.semiAperture = semiAperture[k];
         if (k >= 1 && k <= 4) {
             surface.sectors = 40;
             surface.triangleCount = 0;

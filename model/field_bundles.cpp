@@ -11,6 +11,7 @@
 
 #include "model/ray_tables.h"
 #include "model/skew_tracer.h"
+#include "model/telescope_design.h"
 #include "model/trace_lane.h"
 #include "model/trace_log.h"
 #include "model/worker_pool.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kDegToRad = 0.017453292519943295;
-
-// Off-axis angles of the five field sets of the ring pattern, in degrees:
-// 0, 0.5, 1, 1.5 and 2 arcminutes.
-constexpr double kRingFieldAngles[kFieldBundleCount] = {0.0, 1.0 / 120, 1.0 / 60, 0.025, 1.0 / 30};
 
 // One field ray: bundle c, ring r, ray j, built from its template with direction d.
 struct FieldRayJob {
@@ -163,15 +160,18 @@ Vec3 FieldDirection(double thetaDegrees, double azimuth) {
     return {sinTheta * std::cos(azimuth), sinTheta * std::sin(azimuth), cosTheta};
 }
 
+// The ring pattern has the design's five field angles on the diagonal; the
+// diameters pattern the middle one at five azimuths; the single ray the
+// outermost.
 FieldSpec FieldOfBundle(int c) {
     const double diagonal = kPi * (-0.25);
     if (BundlePattern == 3) {
         double azimuth = -0.4 * kPi;
         for (int set = 0; set <= c; ++set) azimuth = azimuth + 0.4 * kPi;
-        return {1.0 / 60, azimuth};
+        return {FieldAnglesDegrees[2], azimuth};
     }
-    if (BundlePattern == 1) return {1.0 / 30, diagonal};
-    return {kRingFieldAngles[c], diagonal};
+    if (BundlePattern == 1) return {FieldAnglesDegrees[kFieldBundleCount - 1], diagonal};
+    return {FieldAnglesDegrees[c], diagonal};
 }
 
 void TraceFieldBundles(int lanes) {

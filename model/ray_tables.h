@@ -4,7 +4,8 @@
 
 #include "model/records.h"
 
-// Sets every design parameter and the six surface records to the built-in design.
+// Sets every design parameter and the six surface records from the selected
+// design (the built-in one unless a caller selected another).
 void SetDesignParameters();
 // Allocates the profile fan, the single ray and the tables of BundlePattern.
 // Every allocated stage starts as NaN, so a stage that no trace wrote shows.
