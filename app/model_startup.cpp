@@ -8,12 +8,20 @@
 #include "model/profile_fan.h"
 #include "model/ray_tables.h"
 
-void BuildOpticalModel(int lanes) {
+void GenerateMirrors(int lanes) {
     SetDesignParameters();
     AllocateRayTables();
     BuildProfileFan(lanes);
     BuildSphereMesh();
     BuildProfileMeshes();
+}
+
+void TraceBundles(int lanes) {
     BuildDisplayBundle();
     TraceFieldBundles(lanes);
+}
+
+void BuildOpticalModel(int lanes) {
+    GenerateMirrors(lanes);
+    TraceBundles(lanes);
 }

@@ -9,3 +9,10 @@
 // run on `lanes` threads; every lane count gives the bits of one lane, the
 // sequential reference.
 void BuildOpticalModel(int lanes = 1);
+
+// The two halves of BuildOpticalModel, so that the generated mirrors can be
+// checked before any bundle is traced through them.
+// Parameters of the selected design, ray tables, profile fan and meshes.
+void GenerateMirrors(int lanes = 1);
+// The display bundle and the field bundles, traced through those mirrors.
+void TraceBundles(int lanes = 1);

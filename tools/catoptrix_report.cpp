@@ -3,12 +3,17 @@
 // bundles, scene centring) and prints its figures: a short summary, or with
 // --json one JSON object whose doubles read back bit for bit. --pattern N
 // builds the bundles of pattern N (0 none, 1 a single ray, 2 the rings the
-// viewer starts with, 3 two crossed diameters).
+// viewer starts with, 3 two crossed diameters). --design FILE builds the
+// telescope of a design file instead of the built-in one; a design that fails
+// its checks prints what is wrong and exits with 1.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/model_startup.h"
+#include "design/design_build.h"
+#include "design/design_file.h"
 #include "model/field_bundles.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
@@ -69,13 +74,24 @@ void SnapshotModelCoordinates(StartupFigures& f) {
     }
 }
 
-StartupFigures RunStartup(int pattern, int threads) {
-    StartupFigures f{};
+// With no design the built-in one, exactly as the viewer builds it. False
+// (with the checks' messages) when the design fails its checks.
+bool RunStartup(int pattern, int threads, const DesignFile* design, StartupFigures& f,
+                std::vector<std::string>& messages) {
+    f = StartupFigures{};
     f.pattern = pattern;
     ResetTraceLog();
     SetToneListener(RecordTone, &f.tones);
     BundlePattern = pattern;
-    BuildOpticalModel(threads);
+    if (design) {
+        messages = BuildDesignModel(design->design, threads);
+        if (!messages.empty()) {
+            SetToneListener(nullptr, nullptr);
+            return false;
+        }
+    } else {
+        BuildOpticalModel(threads);
+    }
     SnapshotModelCoordinates(f);
     f.initialZoomHalfWidth = FitScene();
     f.centre = LastSceneCentre;
@@ -83,7 +99,7 @@ StartupFigures RunStartup(int pattern, int threads) {
     f.airyF1 = ComputeAiryRadiusF1();
     f.airyF2 = ComputeAiryRadiusF2();
     for (int p = 0; p < kTracePhaseCount; ++p) f.traceCalls[p] = Trace.traceRayCalls[p];
-    return f;
+    return true;
 }
 
 // The ray sets in the spot diagrams' drawing order: the display bundle (-1),
@@ -398,7 +414,8 @@ bool ParseThreads(const char* text, int* threads) {
 }
 
 int Usage(const char* program) {
-    std::fprintf(stderr, "usage: %s [--json] [--pattern 0|1|2|3] [--threads N]\n", program);
+    std::fprintf(stderr, "usage: %s [--json] [--pattern 0|1|2|3] [--threads N] [--design FILE]\n",
+                 program);
     return 2;
 }
 
@@ -408,6 +425,7 @@ int main(int argc, char** argv) {
     bool json = false;
     int pattern = 2;                  // the viewer's start-up pattern
     int threads = HardwareThreads();  // 1 is the sequential reference; all give the same bits
+    const char* designPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
@@ -424,11 +442,33 @@ int main(int argc, char** argv) {
                 return 2;
             }
             ++i;
+        } else if (std::strcmp(argv[i], "--design") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s: --design takes the path of a design file\n", argv[0]);
+                return 2;
+            }
+            designPath = argv[++i];
         } else {
             return Usage(argv[0]);
         }
     }
-    const StartupFigures figures = RunStartup(pattern, threads);
+    DesignFile design;
+    if (designPath) {
+        std::string error;
+        if (!ReadDesignFile(designPath, design, error)) {
+            std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+            return 2;
+        }
+    }
+    StartupFigures figures;
+    std::vector<std::string> messages;
+    if (!RunStartup(pattern, threads, designPath ? &design : nullptr, figures, messages)) {
+        for (const std::string& m : messages) {
+            std::fprintf(stderr, "%s: %s: %s\n", argv[0], designPath, m.c_str());
+        }
+        ReleaseRayTables();
+        return 1;
+    }
     if (json) {
         WriteJson(figures);
     } else {

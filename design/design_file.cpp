@@ -1,0 +1,329 @@
+#include "design/design_file.h"
+
+#include <fmt/format.h>
+
+#include <sys/stat.h>
+#include <toml++/toml.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A design file is a few hundred bytes; anything much larger is not one.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxTextBytes = 64 * 1024;  // name and notes
+
+// One number of the file: its table, its key, where it lives in the record.
+struct NumberKey {
+    const char* table;
+    const char* key;
+    double TelescopeDesign::*field;
+    bool* (*presence)(TelescopeDesign&);  // optional keys: the flag to set; nullptr if required
+};
+
+bool* HasF1ToF2(TelescopeDesign&) { return nullptr; }
+bool* HasF2Z(TelescopeDesign& d) { return &d.hasF2Z; }
+bool* HasPathToF1(TelescopeDesign& d) { return &d.hasPathToF1; }
+bool* HasRelayPath(TelescopeDesign& d) { return &d.hasRelayPath; }
+
+const NumberKey kNumberKeys[] = {
+    {"foci", "f1_z", &TelescopeDesign::f1Z, nullptr},
+    {"foci", "f1_to_f2", &TelescopeDesign::f1ToF2, HasF1ToF2},
+    {"foci", "f2_z", &TelescopeDesign::f2Z, HasF2Z},
+    {"mirrors", "secondary_z", &TelescopeDesign::secondaryZ, nullptr},
+    {"mirrors", "tertiary_z", &TelescopeDesign::tertiaryZ, nullptr},
+    {"mirrors", "quaternary_z", &TelescopeDesign::quaternaryZ, nullptr},
+    {"aperture", "entrance_radius", &TelescopeDesign::entranceRadius, nullptr},
+    {"aperture", "exit_aperture", &TelescopeDesign::exitAperture, nullptr},
+    {"paths", "path_to_f1", &TelescopeDesign::pathToF1, HasPathToF1},
+    {"paths", "relay_path", &TelescopeDesign::relayPath, HasRelayPath},
+};
+
+const char* const kTables[] = {"foci", "mirrors", "aperture", "field", "paths"};
+const char* const kTopLevelStrings[] = {"name", "notes"};
+
+std::string Where(const toml::source_region& at) {
+    return fmt::format("line {}, column {}", at.begin.line, at.begin.column);
+}
+
+std::string Where(const toml::node& node) { return Where(node.source()); }
+
+const char* TypeName(const toml::node& node) {
+    switch (node.type()) {
+        case toml::node_type::table: return "a table";
+        case toml::node_type::array: return "an array";
+        case toml::node_type::string: return "a string";
+        case toml::node_type::integer: return "an integer";
+        case toml::node_type::floating_point: return "a number";
+        case toml::node_type::boolean: return "a boolean";
+        case toml::node_type::date: return "a date";
+        case toml::node_type::time: return "a time";
+        case toml::node_type::date_time: return "a date-time";
+        default: return "nothing";
+    }
+}
+
+// A finite number, written as a TOML float or integer.
+bool ReadNumber(const toml::node& node, const std::string& key, double& value, std::string& error) {
+    if (const auto* f = node.as_floating_point()) {
+        value = f->get();
+    } else if (const auto* i = node.as_integer()) {
+        value = static_cast<double>(i->get());
+        if (static_cast<int64_t>(value) != i->get() || std::fabs(value) > 9007199254740992.0) {
+            error = fmt::format("{} ({}): {} is not exactly a double", key, Where(node), i->get());
+            return false;
+        }
+    } else {
+        error =
+            fmt::format("{} ({}): expected a number, found {}", key, Where(node), TypeName(node));
+        return false;
+    }
+    if (!std::isfinite(value)) {
+        error = fmt::format("{} ({}): must be a finite number, not {}", key, Where(node), value);
+        return false;
+    }
+    return true;
+}
+
+bool IsKnownKey(const std::string& table, const std::string& key) {
+    for (const NumberKey& k : kNumberKeys) {
+        if (table == k.table && key == k.key) return true;
+    }
+    return table == "field" && key == "angles_arcmin";
+}
+
+bool CheckKnownKeys(const toml::table& root, std::string& error) {
+    for (const auto& [key, node] : root) {
+        const std::string name(key.str());
+        bool known = false;
+        for (const char* s : kTopLevelStrings) known = known || name == s;
+        for (const char* t : kTables) known = known || name == t;
+        if (!known) {
+            error = fmt::format("unknown key '{}' ({})", name, Where(key.source()));
+            return false;
+        }
+        bool isTable = false;
+        for (const char* t : kTables) isTable = isTable || name == t;
+        if (isTable != node.is_table()) {
+            error = fmt::format("{} ({}): expected {}, found {}", name, Where(node),
+                                isTable ? "a table" : "a string", TypeName(node));
+            return false;
+        }
+        if (!isTable) continue;
+        for (const auto& [inner, value] : *node.as_table()) {
+            const std::string innerName(inner.str());
+            if (!IsKnownKey(name, innerName)) {
+                error =
+                    fmt::format("unknown key '{}.{}' ({})", name, innerName, Where(inner.source()));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ReadString(const toml::table& root, const char* key, std::string& value, std::string& error) {
+    const toml::node* node = root.get(key);
+    if (!node) return true;
+    const auto* s = node->as_string();
+    if (!s) {
+        error =
+            fmt::format("{} ({}): expected a string, found {}", key, Where(*node), TypeName(*node));
+        return false;
+    }
+    if (s->get().size() > kMaxTextBytes) {
+        error = fmt::format("{} ({}): longer than {} bytes", key, Where(*node), kMaxTextBytes);
+        return false;
+    }
+    value = s->get();
+    return true;
+}
+
+bool ReadNumbers(const toml::table& root, TelescopeDesign& d, std::string& error) {
+    for (const NumberKey& k : kNumberKeys) {
+        const std::string name = fmt::format("{}.{}", k.table, k.key);
+        const toml::node* node = root.at_path(name).node();
+        if (!node) {
+            if (!k.presence) {
+                error = fmt::format("missing required key {}", name);
+                return false;
+            }
+            continue;
+        }
+        if (!ReadNumber(*node, name, d.*k.field, error)) return false;
+        if (k.presence) {
+            if (bool* flag = k.presence(d)) *flag = true;
+        }
+    }
+    const bool hasDistance = root.at_path("foci.f1_to_f2").node() != nullptr;
+    if (hasDistance == d.hasF2Z) {
+        error = hasDistance ? "foci: give either f1_to_f2 or f2_z, not both"
+                            : "missing required key foci.f1_to_f2 (or foci.f2_z)";
+        return false;
+    }
+    return true;
+}
+
+bool ReadFieldAngles(const toml::table& root, TelescopeDesign& d, std::string& error) {
+    const char* name = "field.angles_arcmin";
+    const toml::node* node = root.at_path(name).node();
+    if (!node) {
+        error = fmt::format("missing required key {}", name);
+        return false;
+    }
+    const toml::array* angles = node->as_array();
+    if (!angles) {
+        error = fmt::format("{} ({}): expected an array of {} numbers, found {}", name,
+                            Where(*node), kFieldBundleCount, TypeName(*node));
+        return false;
+    }
+    if (angles->size() != kFieldBundleCount) {
+        error = fmt::format("{} ({}): expected {} angles, found {}", name, Where(*node),
+                            kFieldBundleCount, angles->size());
+        return false;
+    }
+    for (int c = 0; c < kFieldBundleCount; ++c) {
+        const std::string element = fmt::format("{}[{}]", name, c);
+        if (!ReadNumber(*angles->get(c), element, d.fieldAnglesArcmin[c], error)) return false;
+    }
+    return true;
+}
+
+// Shortest text that reads back to the same double, always as a TOML float.
+std::string Number(double value) {
+    std::string text = fmt::format("{}", value);
+    if (text.find_first_of(".eE") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string Quoted(const std::string& text) {
+    std::ostringstream out;
+    out << toml::value<std::string>(text);
+    return out.str();
+}
+
+}  // namespace
+
+bool ParseDesignText(const std::string& text, const std::string& source, DesignFile& file,
+                     std::string& error) {
+    DesignFile result{};
+    toml::table root;
+    try {
+        root = toml::parse(std::string_view(text), std::string_view(source));
+    } catch (const toml::parse_error& e) {
+        error = fmt::format("{}:{}:{}: {}", source, e.source().begin.line, e.source().begin.column,
+                            e.description());
+        return false;
+    }
+    std::string what;
+    if (!CheckKnownKeys(root, what) || !ReadString(root, "name", result.name, what) ||
+        !ReadString(root, "notes", result.notes, what) || !ReadNumbers(root, result.design, what) ||
+        !ReadFieldAngles(root, result.design, what)) {
+        error = fmt::format("{}: {}", source, what);
+        return false;
+    }
+    if (!result.design.hasF2Z) result.design.f2Z = 0.0;
+    file = result;
+    return true;
+}
+
+bool ReadDesignFile(const std::string& path, DesignFile& file, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = fmt::format("{}: cannot open: {}", path, std::strerror(errno));
+        return false;
+    }
+    std::string text;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxFileBytes) {
+            error = fmt::format("{}: larger than {} bytes; not a design file", path, kMaxFileBytes);
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = fmt::format("{}: cannot read: {}", path, std::strerror(errno));
+        return false;
+    }
+    return ParseDesignText(text, path, file, error);
+}
+
+std::string FormatDesignText(const DesignFile& file) {
+    const TelescopeDesign& d = file.design;
+    std::string out =
+        "# Catoptrix telescope design. Lengths in units of the primary's radius of\n"
+        "# curvature, z along the axis from its centre of curvature (the primary's\n"
+        "# vertex is at z = 1, its paraxial focus at z = 0.5).\n";
+    if (!file.name.empty()) out += fmt::format("name = {}\n", Quoted(file.name));
+    if (!file.notes.empty()) out += fmt::format("notes = {}\n", Quoted(file.notes));
+    out += "\n[foci]\n";
+    out += fmt::format("f1_z = {}\n", Number(d.f1Z));
+    if (d.hasF2Z) {
+        out += fmt::format("f2_z = {}\n", Number(d.f2Z));
+    } else {
+        out += fmt::format("f1_to_f2 = {}\n", Number(d.f1ToF2));
+    }
+    out += "\n[mirrors]  # vertex positions\n";
+    out += fmt::format("secondary_z = {}\n", Number(d.secondaryZ));
+    out += fmt::format("tertiary_z = {}\n", Number(d.tertiaryZ));
+    out += fmt::format("quaternary_z = {}\n", Number(d.quaternaryZ));
+    out += "\n[aperture]\n";
+    out += fmt::format("entrance_radius = {}\n", Number(d.entranceRadius));
+    out += fmt::format("exit_aperture = {}  # sine of the marginal ray's angle at F2\n",
+                       Number(d.exitAperture));
+    out += "\n[field]\n";
+    out += "angles_arcmin = [";
+    for (int c = 0; c < kFieldBundleCount; ++c) {
+        out += fmt::format("{}{}", c ? ", " : "", Number(d.fieldAnglesArcmin[c]));
+    }
+    out += "]\n";
+    if (d.hasPathToF1 || d.hasRelayPath) {
+        out += "\n[paths]  # optical paths pinned instead of derived from the vertices\n";
+        if (d.hasPathToF1) out += fmt::format("path_to_f1 = {}\n", Number(d.pathToF1));
+        if (d.hasRelayPath) out += fmt::format("relay_path = {}\n", Number(d.relayPath));
+    }
+    return out;
+}
+
+bool WriteDesignFile(const std::string& path, const DesignFile& file, std::string& error) {
+    const std::string text = FormatDesignText(file);
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        error = fmt::format("{}: cannot create a file beside it: {}", path, std::strerror(errno));
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    const int writeErrno = errno;
+    const bool complete = written == text.size() && fsync(fd) == 0;
+    const int syncErrno = errno;
+    if (close(fd) != 0 || !complete) {
+        error = fmt::format("{}: cannot write: {}", path,
+                            std::strerror(written == text.size() ? syncErrno : writeErrno));
+        unlink(temporary.c_str());
+        return false;
+    }
+    // mkstemp creates the file readable by its owner only; a design is a
+    // document like any other.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(temporary.c_str(), 0666 & ~mask);
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = fmt::format("{}: cannot replace: {}", path, std::strerror(errno));
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}

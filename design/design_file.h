@@ -1,0 +1,40 @@
+// Design files: a telescope design in TOML, as a person writes and edits it.
+//
+//   name = "..."                 optional
+//   notes = "..."                optional
+//   [foci]        f1_z, and f1_to_f2 or f2_z
+//   [mirrors]     secondary_z, tertiary_z, quaternary_z   (vertex positions)
+//   [aperture]    entrance_radius, exit_aperture
+//   [field]       angles_arcmin = [five angles]
+//   [paths]       path_to_f1, relay_path                  optional
+//
+// Lengths in units of the primary's radius of curvature, z along the axis
+// from its centre of curvature. Reading is strict: an unknown key, a wrong
+// type, a missing key or a value that is not a finite number is an error that
+// names the key.
+#pragma once
+
+#include <string>
+
+#include "model/telescope_design.h"
+
+struct DesignFile {
+    std::string name;
+    std::string notes;
+    TelescopeDesign design;
+};
+
+// Reads and validates the file's form (not the optics: see CheckDesign). On
+// failure returns false and sets `error` to one line naming the file and what
+// is wrong with it (with line and column for a syntax error).
+bool ReadDesignFile(const std::string& path, DesignFile& file, std::string& error);
+// The same from text already in memory; `source` names it in messages.
+bool ParseDesignText(const std::string& text, const std::string& source, DesignFile& file,
+                     std::string& error);
+
+// The design as TOML text that reads back to the same bits.
+std::string FormatDesignText(const DesignFile& file);
+// Writes the text to a temporary file beside `path`, flushes it and renames
+// it over `path`, so that a failed save leaves the old file (or none) and no
+// partial one. On failure returns false and sets `error`.
+bool WriteDesignFile(const std::string& path, const DesignFile& file, std::string& error);

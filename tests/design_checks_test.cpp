@@ -1,0 +1,179 @@
+// The checks of a design: the built-in design passes them all; every figure
+// out of order or out of range, and every generated mirror that breaks a
+// design condition, gets a message naming the parameter or the mirror.
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/model_startup.h"
+#include "design/design_build.h"
+#include "design/design_checks.h"
+#include "model/ray_tables.h"
+#include "model/records.h"
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& messages) {
+    std::string all;
+    for (const std::string& m : messages) all += m + "\n";
+    return all;
+}
+
+// Builds `design` from nothing and returns the checks' messages; leaves no
+// tables allocated and the built-in design selected.
+std::vector<std::string> BuildMessages(const TelescopeDesign& design) {
+    BundlePattern = 2;
+    std::vector<std::string> messages = BuildDesignModel(design);
+    ReleaseRayTables();
+    SelectedDesign = BuiltinDesign();
+    return messages;
+}
+
+TEST(DesignChecks, TheBuiltinDesignPassesEveryCheck) {
+    EXPECT_EQ(Joined(CheckDesign(BuiltinDesign())), "");
+    EXPECT_EQ(Joined(BuildMessages(BuiltinDesign())), "");
+}
+
+struct BadDesign {
+    const char* what;
+    std::function<void(TelescopeDesign&)> change;
+    const char* message;
+};
+
+TEST(DesignChecks, FiguresOutOfOrderOrRangeAreRefusedByName) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const BadDesign cases[] = {
+        {"secondary before the entrance", [](TelescopeDesign& d) { d.secondaryZ = -0.1; },
+         "mirrors.secondary_z = -0.1 must lie behind the entrance plane (z > 0)"},
+        {"secondary beyond the primary's focus", [](TelescopeDesign& d) { d.secondaryZ = 0.6; },
+         "mirrors.secondary_z = 0.6 must lie before the primary's focus (z < 0.5)"},
+        {"F1 before the primary's focus", [](TelescopeDesign& d) { d.f1Z = 0.45; },
+         "foci.f1_z = 0.45 must lie beyond the primary's focus (z > 0.5)"},
+        {"tertiary in front of the primary", [](TelescopeDesign& d) { d.tertiaryZ = 0.99; },
+         "mirrors.tertiary_z = 0.99 must lie behind the primary's vertex (z > 1)"},
+        {"quaternary before F1", [](TelescopeDesign& d) { d.quaternaryZ = 0.8; },
+         "mirrors.quaternary_z = 0.8 must lie beyond F1 (foci.f1_z = 0.9)"},
+        {"quaternary beyond F2", [](TelescopeDesign& d) { d.quaternaryZ = 1.15; },
+         "mirrors.quaternary_z = 1.15 must lie before F2 (z = 1.1)"},
+        {"F2 beyond the tertiary", [](TelescopeDesign& d) { d.f1ToF2 = 0.4; },
+         "F2 (z = 1.3) must lie before the tertiary (mirrors.tertiary_z = 1.228)"},
+        {"F2 given as a position",
+         [](TelescopeDesign& d) {
+             d.hasF2Z = true;
+             d.f2Z = 1.05;
+         },
+         "mirrors.quaternary_z = 1.0679999999999998 must lie before F2 (z = 1.05)"},
+        {"no entrance", [](TelescopeDesign& d) { d.entranceRadius = 0; },
+         "aperture.entrance_radius = 0 is out of range: it must lie in (0, 0.4]"},
+        {"entrance too wide", [](TelescopeDesign& d) { d.entranceRadius = 0.5; },
+         "aperture.entrance_radius = 0.5 is out of range"},
+        {"negative exit aperture", [](TelescopeDesign& d) { d.exitAperture = -0.18; },
+         "aperture.exit_aperture = -0.18 is out of range: it must lie in (0, 0.5]"},
+        {"exit aperture too wide", [](TelescopeDesign& d) { d.exitAperture = 0.9; },
+         "aperture.exit_aperture = 0.9 is out of range"},
+        {"negative field angle", [](TelescopeDesign& d) { d.fieldAnglesArcmin[1] = -0.5; },
+         "field.angles_arcmin[1] = -0.5 is out of range: it must lie in [0, 30]"},
+        {"field angle too wide", [](TelescopeDesign& d) { d.fieldAnglesArcmin[4] = 90; },
+         "field.angles_arcmin[4] = 90 is out of range"},
+        {"NaN field angle", [nan](TelescopeDesign& d) { d.fieldAnglesArcmin[3] = nan; },
+         "field.angles_arcmin[3] = nan is not a finite number"},
+        {"NaN vertex", [nan](TelescopeDesign& d) { d.tertiaryZ = nan; },
+         "mirrors.tertiary_z = nan is not a finite number"},
+        {"infinite focus", [](TelescopeDesign& d) { d.f1Z = HUGE_VAL; },
+         "foci.f1_z = inf is not a finite number"},
+        {"absurd size", [](TelescopeDesign& d) { d.tertiaryZ = 1e6; },
+         "mirrors.tertiary_z = 1000000 is outside the telescope (|value| > 10)"},
+        {"relay path pinned far from the vertices", [](TelescopeDesign& d) { d.relayPath = 0.53; },
+         "paths.relay_path = 0.53 differs from the axial path of the vertices "
+         "(0.5200000000000004) by more than 1e-09"},
+        {"path to F1 pinned far from the vertices",
+         [](TelescopeDesign& d) {
+             d.hasPathToF1 = true;
+             d.pathToF1 = 2.2;
+         },
+         "paths.path_to_f1 = 2.2 differs from the axial path of the vertices"},
+    };
+    for (const BadDesign& c : cases) {
+        TelescopeDesign design = BuiltinDesign();
+        c.change(design);
+        const std::string messages = Joined(CheckDesign(design));
+        EXPECT_NE(messages.find(c.message), std::string::npos) << c.what << ": got\n" << messages;
+        // A design refused before generation touches nothing.
+        EXPECT_EQ(Joined(BuildMessages(design)), messages) << c.what;
+    }
+}
+
+// Designs whose figures are in order but whose generated mirrors break a
+// design condition.
+TEST(DesignChecks, GeneratedMirrorsThatBreakTheDesignConditionsAreRefused) {
+    const BadDesign cases[] = {
+        {"quaternary almost at F2",
+         [](TelescopeDesign& d) {
+             d.quaternaryZ = 1.0999;
+             d.hasRelayPath = false;
+         },
+         "the sine condition at F2 does not hold: fan ray 6063 misses it by"},
+        {"tertiary far behind the primary",
+         [](TelescopeDesign& d) {
+             d.tertiaryZ = 5;
+             d.hasRelayPath = false;
+         },
+         "the optical path from F1 to F2 is not constant: fan ray 1 differs by"},
+        {"quaternary in front of the primary",
+         [](TelescopeDesign& d) {
+             d.f1Z = 0.6;
+             d.f1ToF2 = 0.6;
+             d.quaternaryZ = 0.7;
+             d.hasRelayPath = false;
+         },
+         "the beam to F2 does not clear the primary's central hole: fan ray 1856 meets the "
+         "primary between the tertiary and the quaternary at radius"},
+    };
+    for (const BadDesign& c : cases) {
+        TelescopeDesign design = BuiltinDesign();
+        c.change(design);
+        EXPECT_EQ(Joined(CheckDesign(design)), "") << c.what;
+        const std::string messages = Joined(BuildMessages(design));
+        EXPECT_NE(messages.find(c.message), std::string::npos) << c.what << ": got\n" << messages;
+    }
+}
+
+// The checks that no sensible design reaches, on the built-in mirrors with
+// one figure spoilt.
+TEST(DesignChecks, SpoiltMirrorsAreRefusedByName) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Spoilt {
+        const char* what;
+        std::function<void()> spoil;
+        const char* message;
+    };
+    const Spoilt cases[] = {
+        {"construction column stalls",
+         [] { Construction.constructionY[2000] = Construction.constructionY[1999]; },
+         "the tertiary's construction column does not strictly decrease at fan ray 2000"},
+        {"semi-aperture NaN", [nan] { Surfaces[3].semiAperture = nan; },
+         "the tertiary's semi-aperture came out as nan"},
+        {"folded profile",
+         [] {
+             double& y = ProfileFan.rings[0][3000].stages[4].position.y;
+             y = ProfileFan.rings[0][2990].stages[4].position.y;
+         },
+         "the quaternary's profile folds back over its aperture: at fan ray 3000"},
+        {"path to F1 off", [] { ProfileFan.rings[0][10].stages[2].position.z += 1e-9; },
+         "the optical path to F1 is not constant: fan ray 10 differs by"},
+    };
+    for (const Spoilt& c : cases) {
+        BundlePattern = 2;
+        GenerateMirrors();
+        c.spoil();
+        const std::string messages = Joined(CheckGeneratedMirrors());
+        ReleaseRayTables();
+        EXPECT_NE(messages.find(c.message), std::string::npos) << c.what << ": got\n" << messages;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Design files: the built-in design's file holds today's figures to the last
+// bit, saving and reading back loses nothing, every malformed file gets one
+// message naming what is wrong, and a failed save leaves no partial file.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "design/design_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void ExpectSameDesign(const TelescopeDesign& a, const TelescopeDesign& b) {
+    EXPECT_TRUE(SameBits(a.f1Z, b.f1Z));
+    EXPECT_EQ(a.hasF2Z, b.hasF2Z);
+    if (a.hasF2Z) {
+        EXPECT_TRUE(SameBits(a.f2Z, b.f2Z));
+    } else {
+        EXPECT_TRUE(SameBits(a.f1ToF2, b.f1ToF2));
+    }
+    EXPECT_TRUE(SameBits(a.secondaryZ, b.secondaryZ));
+    EXPECT_TRUE(SameBits(a.tertiaryZ, b.tertiaryZ));
+    EXPECT_TRUE(SameBits(a.quaternaryZ, b.quaternaryZ));
+    EXPECT_TRUE(SameBits(a.entranceRadius, b.entranceRadius));
+    EXPECT_TRUE(SameBits(a.exitAperture, b.exitAperture));
+    for (int c = 0; c < kFieldBundleCount; ++c) {
+        EXPECT_TRUE(SameBits(a.fieldAnglesArcmin[c], b.fieldAnglesArcmin[c])) << c;
+    }
+    EXPECT_EQ(a.hasPathToF1, b.hasPathToF1);
+    if (a.hasPathToF1) {
+        EXPECT_TRUE(SameBits(a.pathToF1, b.pathToF1));
+    }
+    EXPECT_EQ(a.hasRelayPath, b.hasRelayPath);
+    if (a.hasRelayPath) {
+        EXPECT_TRUE(SameBits(a.relayPath, b.relayPath));
+    }
+}
+
+class TempDir {
+  public:
+    TempDir() {
+        char pattern[] = "/tmp/catoptrix-design-XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A valid file, with `replace` swapped for `by` to break it.
+const char* const kGoodFile = R"(name = "test"
+[foci]
+f1_z = 0.9
+f1_to_f2 = 0.2
+[mirrors]
+secondary_z = 0.3520547945205481
+tertiary_z = 1.228
+quaternary_z = 1.0679999999999998
+[aperture]
+entrance_radius = 0.20833333333333334
+exit_aperture = 0.18
+[field]
+angles_arcmin = [0, 0.5, 1, 1.5, 2]
+)";
+
+std::string Variant(const std::string& replace, const std::string& by) {
+    std::string text = kGoodFile;
+    const std::size_t at = text.find(replace);
+    EXPECT_NE(at, std::string::npos) << replace;
+    if (at != std::string::npos) text.replace(at, replace.size(), by);
+    return text;
+}
+
+TEST(DesignFile, BuiltinFileHoldsTheBuiltinDesignToTheLastBit) {
+    DesignFile file;
+    std::string error;
+    ASSERT_TRUE(ReadDesignFile(CATOPTRIX_DESIGNS_DIR "/builtin.toml", file, error)) << error;
+    ExpectSameDesign(file.design, BuiltinDesign());
+    EXPECT_EQ(file.name, "Built-in design");
+}
+
+TEST(DesignFile, PathToF1FollowsFromTheVerticesToTheLastBit) {
+    // The figure the mirrors have always been generated with.
+    EXPECT_TRUE(SameBits(PathToF1Of(BuiltinDesign()), 2.1958904109589037));
+    // The relay path does not: the axial sum lands three units in the last
+    // place above the figure the built-in design pins.
+    EXPECT_TRUE(SameBits(AxialRelayPath(BuiltinDesign()), 0.5200000000000004));
+    EXPECT_TRUE(SameBits(RelayPathOf(BuiltinDesign()), 0.5200000000000001));
+}
+
+TEST(DesignFile, SavedDesignReadsBackBitForBit) {
+    TempDir dir;
+    DesignFile odd;
+    odd.name = "quote \" backslash \\ and\nnewline";
+    odd.notes = "tab\there, unicode \xc2\xb5m";
+    odd.design = BuiltinDesign();
+    odd.design.hasF2Z = true;
+    odd.design.f2Z = 1.1000000000000003;
+    odd.design.exitAperture = 1e-05;
+    odd.design.fieldAnglesArcmin[4] = 3.0;
+    odd.design.hasRelayPath = false;
+    odd.design.hasPathToF1 = true;
+    odd.design.pathToF1 = 2.1958904109589037;
+    for (const DesignFile& original : {DesignFile{"", "", BuiltinDesign()}, odd}) {
+        std::string error;
+        ASSERT_TRUE(WriteDesignFile(dir / "d.toml", original, error)) << error;
+        DesignFile back;
+        ASSERT_TRUE(ReadDesignFile(dir / "d.toml", back, error)) << error;
+        ExpectSameDesign(back.design, original.design);
+        EXPECT_EQ(back.name, original.name);
+        EXPECT_EQ(back.notes, original.notes);
+    }
+    // Nothing but the target is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+struct BadFile {
+    const char* what;
+    std::string text;
+    const char* message;  // expected within the one-line error
+};
+
+TEST(DesignFile, EveryMalformedFileGetsOneMessageNamingTheFault) {
+    const BadFile cases[] = {
+        {"syntax error", Variant("f1_z = 0.9", "f1_z = = 0.9"), "bad.toml:3:"},
+        {"unterminated string", Variant("\"test\"", "\"test"), "bad.toml:1:"},
+        {"unknown top-level key", Variant("name =", "colour = \"red\"\nname ="),
+         "unknown key 'colour' (line 1, column 1)"},
+        {"unknown key in a table", Variant("f1_z = 0.9", "f1_z = 0.9\nf3_z = 1"),
+         "unknown key 'foci.f3_z' (line 4, column 1)"},
+        {"unknown table", std::string(kGoodFile) + "[extra]\nx = 1\n", "unknown key 'extra'"},
+        {"number as a string", Variant("tertiary_z = 1.228", "tertiary_z = \"1.228\""),
+         "mirrors.tertiary_z (line 7, column 14): expected a number, found a string"},
+        {"name as a number", Variant("name = \"test\"", "name = 4"),
+         "name (line 1, column 8): expected a string, found an integer"},
+        {"table as a value", Variant("[foci]\nf1_z = 0.9\nf1_to_f2 = 0.2\n", "foci = 1\n"),
+         "foci (line 2, column 8): expected a table, found an integer"},
+        {"missing required key", Variant("secondary_z = 0.3520547945205481\n", ""),
+         "missing required key mirrors.secondary_z"},
+        {"missing table",
+         Variant("[aperture]\nentrance_radius = 0.20833333333333334\n"
+                 "exit_aperture = 0.18\n",
+                 ""),
+         "missing required key aperture.entrance_radius"},
+        {"no F2 at all", Variant("f1_to_f2 = 0.2\n", ""),
+         "missing required key foci.f1_to_f2 (or foci.f2_z)"},
+        {"F2 twice", Variant("f1_to_f2 = 0.2", "f1_to_f2 = 0.2\nf2_z = 1.1"),
+         "give either f1_to_f2 or f2_z, not both"},
+        {"NaN", Variant("exit_aperture = 0.18", "exit_aperture = nan"),
+         "aperture.exit_aperture (line 11, column 17): must be a finite number, not nan"},
+        {"infinity", Variant("f1_z = 0.9", "f1_z = -inf"),
+         "foci.f1_z (line 3, column 8): must be a finite number, not -inf"},
+        {"overflowing literal", Variant("f1_z = 0.9", "f1_z = 1e400"), "bad.toml:3:"},
+        {"inexact integer", Variant("f1_z = 0.9", "f1_z = 9007199254740993"),
+         "foci.f1_z (line 3, column 8): 9007199254740993 is not exactly a double"},
+        {"four field angles", Variant("[0, 0.5, 1, 1.5, 2]", "[0, 0.5, 1, 1.5]"),
+         "field.angles_arcmin (line 13, column 17): expected 5 angles, found 4"},
+        {"field angle of the wrong type", Variant("[0, 0.5, 1, 1.5, 2]", "[0, 0.5, true, 1.5, 2]"),
+         "field.angles_arcmin[2] (line 13, column 26): expected a number, found a boolean"},
+        {"field angles not an array", Variant("[0, 0.5, 1, 1.5, 2]", "2"),
+         "expected an array of 5 numbers, found an integer"},
+        {"absurdly long name", Variant("\"test\"", "\"" + std::string(70000, 'x') + "\""),
+         "name (line 1, column 8): longer than 65536 bytes"},
+    };
+    TempDir dir;
+    for (const BadFile& c : cases) {
+        WriteText(dir / "bad.toml", c.text);
+        DesignFile file;
+        std::string error;
+        EXPECT_FALSE(ReadDesignFile(dir / "bad.toml", file, error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos)
+            << c.what << ": got \"" << error << "\"";
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(DesignFile, MissingAndOversizedFilesAreRefused) {
+    TempDir dir;
+    DesignFile file;
+    std::string error;
+    EXPECT_FALSE(ReadDesignFile(dir / "none.toml", file, error));
+    EXPECT_EQ(error, dir / "none.toml" + ": cannot open: No such file or directory");
+    EXPECT_FALSE(ReadDesignFile(dir.path().string(), file, error)) << "a folder";
+    WriteText(dir / "big.toml", std::string(kGoodFile) + "# " + std::string(2 << 20, 'x'));
+    EXPECT_FALSE(ReadDesignFile(dir / "big.toml", file, error));
+    EXPECT_NE(error.find("not a design file"), std::string::npos) << error;
+}
+
+TEST(DesignFile, AFailedSaveLeavesTheOldFileAndNoPartialOne) {
+    TempDir dir;
+    std::string error;
+    const DesignFile builtin{"", "", BuiltinDesign()};
+    // Into a folder that does not exist: nothing is created anywhere.
+    EXPECT_FALSE(WriteDesignFile(dir / "no/such/d.toml", builtin, error));
+    EXPECT_NE(error.find("cannot create a file beside it"), std::string::npos) << error;
+    // Over a folder: the rename fails, the folder stays and no temporary file
+    // is left beside it.
+    fs::create_directory(dir / "taken");
+    WriteText(dir / "taken/keep", "kept");
+    EXPECT_FALSE(WriteDesignFile(dir / "taken", builtin, error));
+    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_directory(dir / "taken"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    // Over an existing design the new one replaces it whole.
+    WriteText(dir / "old.toml", "old contents");
+    ASSERT_TRUE(WriteDesignFile(dir / "old.toml", builtin, error)) << error;
+    DesignFile back;
+    EXPECT_TRUE(ReadDesignFile(dir / "old.toml", back, error)) << error;
+}
+
+}  // namespace
