@@ -5,8 +5,8 @@
 #include "app/main_window.h"
 
 #include "app/app_state.h"
+#include "app/early_model.h"
 #include "app/main_context.h"
-#include "app/model_startup.h"
 #include "app/spot_window.h"
 #include "model/ray_tables.h"
 #include "view3d/camera.h"
@@ -17,13 +17,14 @@ namespace {
 
 void OnCreate(WindowHandle window) {
     MainWindow = window;  // known from here on, before CreateWindow returns
-    BundlePattern = 2;    // concentric rings
     View.zoomRatio = 1.0;
     FillMirrors = 1;
     ShowNormals = 0;
     FirstRaySegment = 4;
     LastRaySegment = -1;
-    BuildOpticalModel();  // parameters, tables, fan, meshes, bundles, field bundles
+    // Parameters, tables, fan, meshes, bundles, field bundles, for the
+    // concentric rings (BundlePattern 2); started early when the viewer could.
+    CompleteModelBuild(kStartUpBundlePattern);
 
     MainDC = GetDC(window);
     SetSceneBufferSwap(SwapMainBuffers);

@@ -106,3 +106,16 @@ int HardwareThreads() {
     const unsigned n = std::thread::hardware_concurrency();
     return n > 0 ? static_cast<int>(n) : 1;
 }
+
+bool ParseLaneCount(const char* text, int* lanes) {
+    if (text == nullptr || text[0] == '\0') return false;
+    long value = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + (*c - '0');
+        if (value > kMaxLanes) return false;
+    }
+    if (value < 1) return false;
+    *lanes = static_cast<int>(value);
+    return true;
+}

@@ -14,3 +14,10 @@ void ParallelFor(int lanes, int count, const std::function<void(int item, int la
 
 // The number of threads the machine runs at once (at least 1).
 int HardwareThreads();
+
+// The most lanes a build may be asked for.
+constexpr int kMaxLanes = 1024;
+
+// A lane count as a person types it: a whole number from 1 to kMaxLanes,
+// digits only. False (and `lanes` untouched) for anything else.
+bool ParseLaneCount(const char* text, int* lanes);

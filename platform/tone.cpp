@@ -12,16 +12,37 @@ std::vector<ToneEvent> recorded;
 ToneListener listener = nullptr;
 void* listenerContext = nullptr;
 ToneSink sink = nullptr;
+bool holding = false;  // guarded by recordMutex
+std::vector<ToneEvent> held;
 }  // namespace
 
 void Beep(int frequencyHz, int durationMs) {
     const ToneEvent tone{frequencyHz, durationMs};
     {
         std::lock_guard<std::mutex> lock(recordMutex);
+        if (holding) {
+            held.push_back(tone);
+            return;
+        }
         recorded.push_back(tone);
     }
     if (listener) listener(tone, listenerContext);
     if (sink) sink(tone);
+}
+
+void HoldTones() {
+    std::lock_guard<std::mutex> lock(recordMutex);
+    holding = true;
+}
+
+void ReleaseHeldTones() {
+    std::vector<ToneEvent> tones;
+    {
+        std::lock_guard<std::mutex> lock(recordMutex);
+        holding = false;
+        tones.swap(held);
+    }
+    for (const ToneEvent& tone : tones) Beep(tone.frequencyHz, tone.durationMs);
 }
 
 std::vector<ToneEvent> RecordedTones() {

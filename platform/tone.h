@@ -17,6 +17,13 @@ void Beep(int frequencyHz, int durationMs);
 std::vector<ToneEvent> RecordedTones();
 void ClearRecordedTones();
 
+// While tones are held, Beep only keeps them (nothing is recorded, heard or
+// passed to the listener); ReleaseHeldTones then sounds them in order, as
+// Beep would have, on the calling thread. The model built ahead of its
+// window holds its tones until the window's creation, where they belong.
+void HoldTones();
+void ReleaseHeldTones();
+
 // Called synchronously from Beep, on the caller's thread, before it returns;
 // tools use it to note what was being traced when a tone sounded.
 using ToneListener = void (*)(const ToneEvent& tone, void* context);

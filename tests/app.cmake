@@ -19,3 +19,6 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   target_compile_definitions(app_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
   add_dependencies(app_gui_test catoptrix)
 endif()
+
+catoptrix_add_test(early_model_test LABEL unit SOURCES early_model_test.cpp
+  LIBS catoptrix_app catoptrix_platform_headless)

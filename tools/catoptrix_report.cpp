@@ -398,21 +398,6 @@ bool ParsePattern(const char* text, int* pattern) {
     return true;
 }
 
-// The thread count: a whole number from 1 to kMaxThreads, digits only.
-constexpr int kMaxThreads = 1024;
-bool ParseThreads(const char* text, int* threads) {
-    if (text == nullptr || text[0] == '\0') return false;
-    long value = 0;
-    for (const char* c = text; *c; ++c) {
-        if (*c < '0' || *c > '9') return false;
-        value = value * 10 + (*c - '0');
-        if (value > kMaxThreads) return false;
-    }
-    if (value < 1) return false;
-    *threads = static_cast<int>(value);
-    return true;
-}
-
 int Usage(const char* program) {
     std::fprintf(stderr, "usage: %s [--json] [--pattern 0|1|2|3] [--threads N] [--design FILE]\n",
                  program);
@@ -436,9 +421,9 @@ int main(int argc, char** argv) {
             }
             ++i;
         } else if (std::strcmp(argv[i], "--threads") == 0) {
-            if (!ParseThreads(i + 1 < argc ? argv[i + 1] : nullptr, &threads)) {
+            if (!ParseLaneCount(i + 1 < argc ? argv[i + 1] : nullptr, &threads)) {
                 std::fprintf(stderr, "%s: --threads takes a whole number from 1 to %d\n", argv[0],
-                             kMaxThreads);
+                             kMaxLanes);
                 return 2;
             }
             ++i;

@@ -1,0 +1,65 @@
+#include "app/early_model.h"
+
+#include <string>
+#include <thread>
+
+#include "app/model_startup.h"
+#include "model/ray_tables.h"
+#include "model/records.h"
+#include "model/worker_pool.h"
+#include "platform/tone.h"
+
+ModelBuildPlan ModelBuild;
+
+namespace {
+std::thread earlyBuild;
+int earlyPattern = -1;
+}  // namespace
+
+void StartModelBuildEarly(int pattern) {
+    if (!ModelBuild.early || earlyBuild.joinable()) return;
+    earlyPattern = pattern;
+    HoldTones();
+    const int lanes = ModelBuild.lanes;
+    earlyBuild = std::thread([pattern, lanes] {
+        BundlePattern = pattern;
+        BuildOpticalModel(lanes);
+    });
+}
+
+void CompleteModelBuild(int pattern) {
+    if (earlyBuild.joinable()) {
+        earlyBuild.join();
+        ReleaseHeldTones();
+        if (earlyPattern == pattern) return;
+        // Built for another pattern than the window asks for: build again.
+        ReleaseRayTables();
+    }
+    BundlePattern = pattern;
+    BuildOpticalModel(ModelBuild.lanes);
+}
+
+void AbandonEarlyModelBuild() {
+    if (!earlyBuild.joinable()) return;
+    earlyBuild.join();
+    ReleaseHeldTones();
+}
+
+bool ReadModelBuildPlan(const char* threads, const char* start, ModelBuildPlan& plan,
+                        const char** error) {
+    plan.lanes = HardwareThreads();
+    plan.early = true;
+    if (threads && !ParseLaneCount(threads, &plan.lanes)) {
+        *error = "CATOPTRIX_THREADS takes a whole number from 1 to 1024";
+        return false;
+    }
+    if (start) {
+        const std::string when = start;
+        if (when != "early" && when != "late") {
+            *error = "CATOPTRIX_MODEL_START takes \"early\" or \"late\"";
+            return false;
+        }
+        plan.early = when == "early";
+    }
+    return true;
+}
