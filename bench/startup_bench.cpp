@@ -1,19 +1,26 @@
-// The start-up computation against the cost of its traces: the whole model
-// build (fan, meshes, bundles, skew tracing, centring) with the bisection
-// look-up and with the literal downward scan, and one lookup-mode trace.
-// After the runs it prints the start-up time over (its TraceRay calls x one
-// trace), the figure the start-up is held to (at most 1.3).
+// The start-up computation against the cost of its traces and against
+// itself: the whole model build (fan, meshes, bundles, skew tracing,
+// centring) sequentially and on 2, 4, 8 and 16 lanes, with the literal
+// downward scan of the reference look-up and with the literal scan of the
+// first guess, and the two first guesses on their own. After the runs it
+// prints the ratios of one run, with the machine's core count: wall and
+// process CPU time of each lane count against the sequential build, the
+// scans against their replacements, and the sequential start-up time over
+// (its TraceRay calls x one trace).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
 
 #include "app/model_startup.h"
+#include "model/first_guess.h"
 #include "model/ray_tables.h"
 #include "model/ray_tracer.h"
 #include "model/records.h"
 #include "model/trace_log.h"
+#include "model/worker_pool.h"
 #include "view3d/fit_scene.h"
 
 namespace {
@@ -21,30 +28,67 @@ namespace {
 bool modelBuilt = false;
 long long startupTraceCalls = 0;
 
-void RunStartup() {
+void RunStartup(int lanes) {
     if (modelBuilt) ReleaseRayTables();
     ResetTraceLog();
     BundlePattern = 2;
-    BuildOpticalModel();
+    BuildOpticalModel(lanes);
     benchmark::DoNotOptimize(FitScene());
     modelBuilt = true;
     startupTraceCalls = 0;
     for (long long calls : Trace.traceRayCalls) startupTraceCalls += calls;
 }
 
-void BM_Startup(benchmark::State& state, ReferenceSearch search) {
-    ReferenceSearchMode = search;
-    for (auto _ : state) RunStartup();
-    ReferenceSearchMode = ReferenceSearch::Bisection;
+void BM_Startup(benchmark::State& state) {
+    const int lanes = static_cast<int>(state.range(0));
+    for (auto _ : state) RunStartup(lanes);
     state.counters["traceCalls"] = static_cast<double>(startupTraceCalls);
 }
-BENCHMARK_CAPTURE(BM_Startup, Bisection, ReferenceSearch::Bisection)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Startup, LiteralScan, ReferenceSearch::DownwardScan)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup)
+    ->ArgName("lanes")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+void BM_StartupLiteralReferenceScan(benchmark::State& state) {
+    ReferenceSearchMode = ReferenceSearch::DownwardScan;
+    for (auto _ : state) RunStartup(1);
+    ReferenceSearchMode = ReferenceSearch::Bisection;
+}
+BENCHMARK(BM_StartupLiteralReferenceScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StartupLiteralFirstGuessScan(benchmark::State& state) {
+    FirstGuessSearchMode = FirstGuessSearch::Scan;
+    for (auto _ : state) RunStartup(1);
+    FirstGuessSearchMode = FirstGuessSearch::Bisection;
+}
+BENCHMARK(BM_StartupLiteralFirstGuessScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One first guess on each mirror for radii across the fan, by each search.
+void BM_FirstGuess(benchmark::State& state, FirstGuessSearch search) {
+    if (!modelBuilt) RunStartup(1);
+    // FitScene has moved the fan; rebuild in model coordinates for the column.
+    RunStartup(1);
+    FirstGuessSearchMode = search;
+    double rho = 0;
+    for (auto _ : state) {
+        for (int s = 1; s <= 4; ++s) benchmark::DoNotOptimize(FirstGuessHeight(s, rho));
+        rho = rho < 0.3 ? rho + 0.00137 : 0;
+    }
+    FirstGuessSearchMode = FirstGuessSearch::Bisection;
+}
+BENCHMARK_CAPTURE(BM_FirstGuess, Bisection, FirstGuessSearch::Bisection)
+    ->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(BM_FirstGuess, Scan, FirstGuessSearch::Scan)->Unit(benchmark::kNanosecond);
 
 // One full trace, entrance to F2, of a ray off the axis and off the meridian.
 void BM_LookupTrace(benchmark::State& state) {
-    if (!modelBuilt) RunStartup();
+    if (!modelBuilt) RunStartup(1);
     RayRecord ray{};
     for (auto _ : state) {
         ray.stages[0].position = {0.07, -0.09, 0};
@@ -53,19 +97,51 @@ void BM_LookupTrace(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupTrace)->Unit(benchmark::kNanosecond);
 
-// Keeps each run's time per iteration so the ratio can be printed at the end.
+// Keeps each run's wall and CPU time per iteration, in seconds.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
-            seconds[run.benchmark_name()] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            wall[run.benchmark_name()] = run.GetAdjustedRealTime() / unit;
+            cpu[run.benchmark_name()] = run.GetAdjustedCPUTime() / unit;
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> seconds;
+    bool Has(const std::string& name) const { return wall.count(name) > 0; }
+    std::map<std::string, double> wall, cpu;
 };
+
+void PrintRatios(const RatioReporter& r) {
+    std::printf("\nratios within this run, %d cores:\n", HardwareThreads());
+    const std::string sequential = "BM_Startup/lanes:1/process_time/real_time";
+    if (r.Has(sequential)) {
+        for (int lanes : {2, 4, 8, 16}) {
+            const std::string name =
+                "BM_Startup/lanes:" + std::to_string(lanes) + "/process_time/real_time";
+            if (!r.Has(name)) continue;
+            std::printf("  model build, %2d lanes / sequential: wall %.3f, CPU %.3f\n", lanes,
+                        r.wall.at(name) / r.wall.at(sequential),
+                        r.cpu.at(name) / r.cpu.at(sequential));
+        }
+    }
+    const std::string scan = "BM_StartupLiteralReferenceScan/real_time";
+    if (r.Has(sequential) && r.Has(scan))
+        std::printf("  sequential build, literal reference scan / bisection: %.2f\n",
+                    r.wall.at(scan) / r.wall.at(sequential));
+    const std::string guessScan = "BM_StartupLiteralFirstGuessScan/real_time";
+    if (r.Has(sequential) && r.Has(guessScan))
+        std::printf("  sequential build, literal first-guess scan / column: %.2f\n",
+                    r.wall.at(guessScan) / r.wall.at(sequential));
+    if (r.Has("BM_FirstGuess/Scan") && r.Has("BM_FirstGuess/Bisection"))
+        std::printf("  one first guess, scan / column: %.1f\n",
+                    r.wall.at("BM_FirstGuess/Scan") / r.wall.at("BM_FirstGuess/Bisection"));
+    if (r.Has(sequential) && r.Has("BM_LookupTrace"))
+        std::printf("  sequential start-up / (%lld traces x one trace): %.3f\n", startupTraceCalls,
+                    r.wall.at(sequential) /
+                        (static_cast<double>(startupTraceCalls) * r.wall.at("BM_LookupTrace")));
+}
 
 }  // namespace
 
@@ -73,16 +149,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto startup = reporter.seconds.find("BM_Startup/Bisection");
-    const auto scan = reporter.seconds.find("BM_Startup/LiteralScan");
-    const auto trace = reporter.seconds.find("BM_LookupTrace");
-    if (startup != reporter.seconds.end() && trace != reporter.seconds.end()) {
-        std::printf("start-up / (%lld traces x one trace) = %.3f\n", startupTraceCalls,
-                    startup->second / (static_cast<double>(startupTraceCalls) * trace->second));
-    }
-    if (startup != reporter.seconds.end() && scan != reporter.seconds.end()) {
-        std::printf("literal scan / bisection start-up = %.2f\n", scan->second / startup->second);
-    }
+    PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }
