@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/model_startup.h"
+#include "app/startup_timeline.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "model/worker_pool.h"
@@ -21,13 +22,16 @@ void StartModelBuildEarly(int pattern) {
     earlyPattern = pattern;
     HoldTones();
     const int lanes = ModelBuild.lanes;
+    MarkStartupStep(StartupStep::ModelStarted);
     earlyBuild = std::thread([pattern, lanes] {
         BundlePattern = pattern;
         BuildOpticalModel(lanes);
+        MarkStartupStep(StartupStep::ModelBuilt);
     });
 }
 
 void CompleteModelBuild(int pattern) {
+    MarkStartupStep(StartupStep::ModelWait);
     if (earlyBuild.joinable()) {
         earlyBuild.join();
         ReleaseHeldTones();
@@ -36,7 +40,9 @@ void CompleteModelBuild(int pattern) {
         ReleaseRayTables();
     }
     BundlePattern = pattern;
+    MarkStartupStep(StartupStep::ModelStarted);
     BuildOpticalModel(ModelBuild.lanes);
+    MarkStartupStep(StartupStep::ModelBuilt);
 }
 
 void AbandonEarlyModelBuild() {

@@ -5,11 +5,14 @@
 #include <cstdlib>
 
 #include "app/early_model.h"
+#include "app/startup_timeline.h"
 #include "app/win_main.h"
 #include "platform/platform.h"
 #include "platform/tone_player.h"
 
 int main() {
+    MarkStartupStep(StartupStep::Main);
+    StartStartupTimeline();
     const char* error = nullptr;
     if (!ReadModelBuildPlan(std::getenv("CATOPTRIX_THREADS"), std::getenv("CATOPTRIX_MODEL_START"),
                             ModelBuild, &error)) {
@@ -25,6 +28,7 @@ int main() {
         return 1;
     }
     // The self-checks of the start-up tracing sound their tones from here on.
+    MarkStartupStep(StartupStep::Platform);
     StartTonePlayer();
     const int exitCode = WinMain();
     AbandonEarlyModelBuild();  // the window failed before it asked for the model

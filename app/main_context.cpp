@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include "app/app_state.h"
+#include "app/startup_timeline.h"
 #include "view3d/camera.h"
 
 DeviceContext MainDC = nullptr;
@@ -64,9 +65,14 @@ void ResetMainContext() {
 
     SetViewProjection(View.zoomHalfWidth);
     glLoadMatrixd(View.viewMatrix);
+    MarkStartupStep(StartupStep::GLContext);
 }
 
-void SwapMainBuffers() { SwapBuffers(MainDC); }
+void SwapMainBuffers() {
+    SwapBuffers(MainDC);
+    MarkStartupStep(StartupStep::FirstFrame);
+    WriteStartupTimeline();
+}
 
 void MakeMainContextCurrent() { MakeCurrent(MainDC, MainRC); }
 

@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/menus.h"
 #include "app/spot_window.h"
+#include "app/startup_timeline.h"
 #include "platform/platform.h"
 
 bool CreateMainWindow() {
@@ -21,8 +22,10 @@ bool CreateMainWindow() {
     MainWindow = CreateWindow(0, "Catoptrix", "Catoptrix", StyleOverlappedWindow, kMainWindowX,
                               kMainWindowY, MainWidth, MainHeight);
     if (!MainWindow) return false;  // the platform has said why
+    MarkStartupStep(StartupStep::WindowCreated);
     ShowWindow(MainWindow);
     UpdateWindow(MainWindow);
+    MarkStartupStep(StartupStep::WindowShown);
     // Spot windows open only from the main menu, once the loop runs.
     RegisterSpotWindowClasses();
     return true;

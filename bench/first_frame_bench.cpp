@@ -1,64 +1,167 @@
 // Process start to first frame: the real viewer launched in a private Xvfb
-// (software GL), timed until its first picture of the mirrors is on the screen.
-// The screen is polled with screenshots, so the figure includes up to one
-// screenshot's time of polling latency (reported separately).
-#include <benchmark/benchmark.h>
+// (software GL), as it starts by default (the model built early, on every
+// core) and with its model built sequentially at window creation, the two
+// runs interleaved. The screen is watched through a band of four rows across
+// the main window, read straight from the X server every millisecond (a few
+// tens of microseconds a read), so watching does not slow the program; the
+// viewer's own marks of its start-up steps give the split. Prints min and
+// median of each and the ratio of the medians, with the core count.
+#include <time.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "tests/gui/x_session.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-XSession session;
-
-bool FirstFrameShown() {
-    // The primary's wireframe is red; nothing else at start-up is.
-    return CountColour(TakeScreenshot(""), 255, 0, 0, 24) > 200;
+long long MonotonicNanoseconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-void BM_ScreenshotPoll(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(FirstFrameShown());
+// The main window sits at (30, 10) and is 1000 x 1000 on the 1280 x 1024
+// screen; 400 rows down the primary's red wireframe crosses it.
+constexpr int kBandX = 30, kBandY = 410, kBandWidth = 1000, kBandHeight = 4;
+
+// Red pixels (the primary's wireframe) in the band, or -1 if it cannot be read.
+int RedPixelsInBand(xcb_connection_t* x, xcb_window_t root) {
+    xcb_get_image_reply_t* image =
+        xcb_get_image_reply(x,
+                            xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, root, kBandX, kBandY,
+                                          kBandWidth, kBandHeight, ~0u),
+                            nullptr);
+    if (!image) return -1;
+    const uint8_t* p = xcb_get_image_data(image);
+    const int bytes = xcb_get_image_data_length(image);
+    int red = 0;
+    for (int i = 0; i + 3 < bytes; i += 4) red += p[i + 2] > 230 && p[i + 1] < 30 && p[i] < 30;
+    free(image);
+    return red;
 }
 
-void BM_ProcessStartToFirstFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        const pid_t viewer = LaunchProgram(CATOPTRIX_VIEWER);
-        bool shown = false;
-        while (!shown && IsRunning(viewer) && Clock::now() - start < std::chrono::seconds(60))
-            shown = FirstFrameShown();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        KillProgram(viewer);
-        if (!shown) {
-            state.SkipWithError("the viewer showed no picture");
+struct Run {
+    double firstFrameMs = -1;               // launch to red in the band
+    std::map<std::string, double> stepsMs;  // launch to each of the viewer's marks
+};
+
+std::map<std::string, double> ReadTimeline(const std::string& path, long long launch) {
+    std::map<std::string, double> steps;
+    std::ifstream in(path);
+    std::string name;
+    long long at;
+    while (in >> name >> at) steps[name] = (at - launch) / 1e6;
+    return steps;
+}
+
+Run LaunchOnce(xcb_connection_t* x, xcb_window_t root, bool sequentialLate, int index) {
+    const std::string timeline =
+        "/tmp/catoptrix-first-frame-" + std::to_string(getpid()) + "-" + std::to_string(index);
+    std::remove(timeline.c_str());
+    setenv("CATOPTRIX_STARTUP_TIMELINE", timeline.c_str(), 1);
+    if (sequentialLate) {
+        setenv("CATOPTRIX_THREADS", "1", 1);
+        setenv("CATOPTRIX_MODEL_START", "late", 1);
+    } else {
+        unsetenv("CATOPTRIX_THREADS");
+        unsetenv("CATOPTRIX_MODEL_START");
+    }
+    Run run;
+    const long long launch = MonotonicNanoseconds();
+    const pid_t viewer = LaunchProgram(CATOPTRIX_VIEWER);
+    while (IsRunning(viewer) && MonotonicNanoseconds() - launch < 60000000000LL) {
+        if (RedPixelsInBand(x, root) >= 3) {
+            run.firstFrameMs = (MonotonicNanoseconds() - launch) / 1e6;
             break;
         }
-        state.SetIterationTime(seconds);
-        Pause(0.3);  // let the server forget the window
+        usleep(1000);
+    }
+    // The marks are written right after the first swap.
+    for (int wait = 0; wait < 2000 && access(timeline.c_str(), F_OK) != 0; ++wait) usleep(1000);
+    run.stepsMs = ReadTimeline(timeline, launch);
+    KillProgram(viewer);
+    std::remove(timeline.c_str());
+    Pause(0.3);  // let the server forget the window
+    return run;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
+}
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+const char* const kSteps[] = {"main",         "model-started", "platform",
+                              "model-wait",   "model-built",   "window-created",
+                              "window-shown", "gl-context",    "first-frame"};
+
+void PrintRuns(const char* title, const std::vector<Run>& runs) {
+    std::vector<double> screen;
+    for (const Run& r : runs) screen.push_back(r.firstFrameMs);
+    std::printf("%s: first frame on screen min %.1f ms, median %.1f ms\n", title, Min(screen),
+                Median(screen));
+    std::printf("  median time from launch to each mark of the viewer:\n");
+    for (const char* step : kSteps) {
+        std::vector<double> at;
+        for (const Run& r : runs)
+            if (r.stepsMs.count(step)) at.push_back(r.stepsMs.at(step));
+        if (!at.empty()) std::printf("    %-15s %7.1f ms\n", step, Median(at));
     }
 }
 
 }  // namespace
 
-BENCHMARK(BM_ScreenshotPoll)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ProcessStartToFirstFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(5);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    int runs = 9;
+    if (argc > 1) runs = std::max(1, std::atoi(argv[1]));
+    XSession session;
     if (!StartXSession(&session, false)) {
         std::fprintf(stderr, "first_frame_bench: cannot start Xvfb\n");
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    xcb_connection_t* x = xcb_connect(session.display.c_str(), nullptr);
+    if (xcb_connection_has_error(x)) {
+        std::fprintf(stderr, "first_frame_bench: cannot connect to %s\n", session.display.c_str());
+        StopXSession(&session);
+        return 1;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+
+    long long readNs = MonotonicNanoseconds();
+    for (int i = 0; i < 100; ++i) RedPixelsInBand(x, root);
+    readNs = (MonotonicNanoseconds() - readNs) / 100;
+
+    std::vector<Run> early, late;
+    bool failed = false;
+    for (int i = 0; i < runs && !failed; ++i) {
+        early.push_back(LaunchOnce(x, root, false, 2 * i));
+        late.push_back(LaunchOnce(x, root, true, 2 * i + 1));
+        failed = early.back().firstFrameMs < 0 || late.back().firstFrameMs < 0;
+    }
+    xcb_disconnect(x);
     StopXSession(&session);
-    benchmark::Shutdown();
+    if (failed) {
+        std::fprintf(stderr, "first_frame_bench: the viewer showed no picture\n");
+        return 1;
+    }
+
+    std::printf("%d runs of each, interleaved; %ld cores; one read of the band %.0f us\n", runs,
+                sysconf(_SC_NPROCESSORS_ONLN), readNs / 1e3);
+    PrintRuns("model early, every core (default)", early);
+    PrintRuns("model sequential, at window creation", late);
+    std::vector<double> a, b;
+    for (const Run& r : early) a.push_back(r.firstFrameMs);
+    for (const Run& r : late) b.push_back(r.firstFrameMs);
+    std::printf("first frame, default / sequential and late: median %.3f, min %.3f\n",
+                Median(a) / Median(b), Min(a) / Min(b));
     return 0;
 }
