@@ -13,6 +13,12 @@ constexpr int IDM_EXIT = 1;
 constexpr int IDM_F1SPOT = 2;
 constexpr int IDM_F2SPOT = 3;
 constexpr int IDM_CLOSE = 4;
+// The design's own commands: File > "Open Design…" and "Save Design As…",
+// Windows > "Design…", and the design dialog's request for a rebuild.
+constexpr int IDM_OPEN_DESIGN = 20;
+constexpr int IDM_SAVE_DESIGN_AS = 21;
+constexpr int IDM_DESIGN_WINDOW = 22;
+constexpr int IDM_DESIGN_REQUESTED = 23;  // in no menu
 constexpr int IDM_REDRAW = 255;  // in no menu: the windows' request to one another to redraw
 
 constexpr int32_t kMainWindowX = 30;  // screen position of the main window's frame

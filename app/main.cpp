@@ -1,23 +1,41 @@
-// The viewer's executable: starts the model build, opens the desktop platform
-// and the tone player, and runs the program. Without a display there is
-// nothing to show, so it says so and fails.
+// The viewer's executable: reads its options, starts the model build, opens
+// the desktop platform and the tone player, and runs the program. Without a
+// display there is nothing to show, so it says so and fails; so does a design
+// that cannot be shown.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "app/design_dialog.h"
+#include "app/design_session.h"
 #include "app/early_model.h"
 #include "app/startup_timeline.h"
 #include "app/win_main.h"
 #include "platform/platform.h"
 #include "platform/tone_player.h"
 
-int main() {
+int main(int argc, char** argv) {
     MarkStartupStep(StartupStep::Main);
     StartStartupTimeline();
+    CLI::App options{"Catoptrix: the four-mirror telescope viewer", "catoptrix"};
+    std::string designPath;
+    options.add_option("--design", designPath, "Show the telescope of this design file")
+        ->type_name("FILE");
+    CLI11_PARSE(options, argc, argv);
+
     const char* error = nullptr;
     if (!ReadModelBuildPlan(std::getenv("CATOPTRIX_THREADS"), std::getenv("CATOPTRIX_MODEL_START"),
                             ModelBuild, &error)) {
         std::fprintf(stderr, "catoptrix: %s\n", error);
         return 2;
+    }
+    // A design given on the command line is checked, mirrors and all, before
+    // anything is shown: the model built next is then that design's.
+    if (!designPath.empty()) {
+        const std::vector<std::string> messages = SelectStartUpDesign(designPath);
+        for (const std::string& m : messages) std::fprintf(stderr, "catoptrix: %s\n", m.c_str());
+        if (!messages.empty()) return 2;
     }
     // The model needs nothing of the platform: it is built while Qt, the
     // window and the GL driver load, and the main window's creation waits for it.
@@ -27,6 +45,7 @@ int main() {
         std::fprintf(stderr, "catoptrix: cannot open the viewer window: %s\n", PlatformError());
         return 1;
     }
+    SetDesignDialogOpener(ShowDesignDialog);
     // The self-checks of the start-up tracing sound their tones from here on.
     MarkStartupStep(StartupStep::Platform);
     StartTonePlayer();

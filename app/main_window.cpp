@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 
 #include "app/app_state.h"
+#include "app/design_session.h"
 #include "app/early_model.h"
 #include "app/main_context.h"
 #include "app/spot_window.h"
@@ -35,6 +36,7 @@ void OnCreate(WindowHandle window) {
     View.panY = 0;
     SetStartUpViewMatrix();
     ModelAlive = true;
+    if (!DesignPath().empty()) SetWindowTitle(window, MainWindowTitle());
 }
 
 void OnDestroy() {
@@ -134,6 +136,10 @@ void OnCommand(WindowHandle window, unsigned command) {
             if (BundlePattern != 0) OpenSpotWindow(SpotKindF2);
             break;
         case IDM_REDRAW: RedrawScene(); break;
+        case IDM_OPEN_DESIGN: OpenDesign(window); break;
+        case IDM_SAVE_DESIGN_AS: SaveDesignAs(window); break;
+        case IDM_DESIGN_WINDOW: OpenDesignDialog(window); break;
+        case IDM_DESIGN_REQUESTED: ShowRequestedDesign(); break;
         default: break;  // IDM_PRINT does nothing
     }
 }

@@ -206,3 +206,13 @@ void CloseSpotWindows() {
     if (f1) DestroyWindow(f1);
     if (f2) DestroyWindow(f2);
 }
+
+void RefreshSpotWindows() {
+    for (const SpotConstants* k : {&kF1, &kF2}) {
+        if (!IsWindow(*k->handle)) continue;
+        if (k->index == SpotKindF1) AiryRadiusF1 = ComputeAiryRadiusF1();
+        AiryRadiusF2 = ComputeAiryRadiusF2();
+        observationPlaneZ[k->index] = *k->nominalZ;
+        DrawSpotWindow(*k, true);
+    }
+}

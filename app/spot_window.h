@@ -32,3 +32,7 @@ void OpenSpotWindow(SpotKind kind);
 
 // Destroys whichever spot windows are open (the main window is going away).
 void CloseSpotWindows();
+
+// After the model has been rebuilt: the open spot windows take the new Airy
+// radii and nominal planes and draw the new spots in a fitted frame.
+void RefreshSpotWindows();

@@ -207,7 +207,20 @@ std::string Quoted(const std::string& text) {
     return out.str();
 }
 
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 }  // namespace
+
+bool SameDesign(const TelescopeDesign& a, const TelescopeDesign& b) {
+    for (const NumberKey& k : kNumberKeys) {
+        if (!SameBits(a.*k.field, b.*k.field)) return false;
+    }
+    for (int c = 0; c < kFieldBundleCount; ++c) {
+        if (!SameBits(a.fieldAnglesArcmin[c], b.fieldAnglesArcmin[c])) return false;
+    }
+    return a.hasF2Z == b.hasF2Z && a.hasPathToF1 == b.hasPathToF1 &&
+           a.hasRelayPath == b.hasRelayPath;
+}
 
 bool ParseDesignText(const std::string& text, const std::string& source, DesignFile& file,
                      std::string& error) {

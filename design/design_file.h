@@ -24,6 +24,9 @@ struct DesignFile {
     TelescopeDesign design;
 };
 
+// True when the two designs have the same figures, bit for bit.
+bool SameDesign(const TelescopeDesign& a, const TelescopeDesign& b);
+
 // Reads and validates the file's form (not the optics: see CheckDesign). On
 // failure returns false and sets `error` to one line naming the file and what
 // is wrong with it (with line and column for a syntax error).

@@ -71,3 +71,11 @@ bool Swap(WindowRecord& window);
 
 void ShowMessageBox(WindowRecord* owner, const std::string& text, const std::string& caption);
 }  // namespace backend
+
+namespace backend {
+void SetNativeTitle(WindowRecord& window);
+void SetBusyCursor(bool busy);
+// A modal file chooser; false when cancelled.
+bool ChooseFile(WindowRecord* owner, const std::string& caption, const std::string& filter,
+                bool forSaving, std::string& path);
+}  // namespace backend

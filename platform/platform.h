@@ -217,3 +217,19 @@ void ClearRecordedMessageBoxes();
 // A deterministic 15-bit generator, never seeded: the same sequence in every run.
 constexpr int RandMax = 32767;
 int Rand();
+
+// ---- window titles, the busy cursor, file choosers ------------------------------------
+// The title shown in the window's title bar.
+void SetWindowTitle(WindowHandle window, const std::string& title);
+std::string GetWindowTitle(WindowHandle window);
+// A wait cursor over every window of the program while busy (calls nest).
+void SetBusyCursor(bool busy);
+// Asks the user for a file to open or to save to, with a filter such as
+// "Designs (*.toml)". Returns false when the user cancels.
+bool ChooseFileToOpen(WindowHandle owner, const std::string& caption, const std::string& filter,
+                      std::string& path);
+bool ChooseFileToSave(WindowHandle owner, const std::string& caption, const std::string& filter,
+                      std::string& path);
+// Test hook: the next file chooser returns `path` at once (an empty path: the
+// user cancels) instead of asking.
+void QueueChosenFile(const std::string& path);

@@ -24,4 +24,9 @@ bool MakeCurrent(WindowRecord*, void*) { return true; }
 void DeleteContext(void*) {}
 bool Swap(WindowRecord&) { return true; }
 void ShowMessageBox(WindowRecord*, const std::string&, const std::string&) {}
+void SetNativeTitle(WindowRecord&) {}
+void SetBusyCursor(bool) {}
+bool ChooseFile(WindowRecord*, const std::string&, const std::string&, bool, std::string&) {
+    return false;
+}
 }  // namespace backend

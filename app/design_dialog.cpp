@@ -1,0 +1,166 @@
+// The design dialog, a Qt widget of its own. Each edit asks the main window
+// for a rebuild with the edited design (a burst of edits rebuilds once, with
+// the last); the checks' verdict shows at the bottom, and a design that fails
+// leaves the previous model on screen.
+#include "app/design_dialog.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/design_session.h"
+
+namespace {
+
+struct Field {
+    const char* label;
+    double min, max, step;
+    int decimals;
+    std::function<double(const TelescopeDesign&)> get;
+    std::function<void(TelescopeDesign&, double)> set;
+    bool movesAVertex;  // the pinned optical paths no longer hold
+};
+
+std::vector<Field> Fields() {
+    std::vector<Field> fields = {
+        {"F1 z", 0.0, 10.0, 0.001, 6, [](const TelescopeDesign& d) { return d.f1Z; },
+         [](TelescopeDesign& d, double v) {
+             d.f1ToF2 = F1ToF2Of(d);  // F2 keeps its distance from F1
+             d.hasF2Z = false;
+             d.f1Z = v;
+         },
+         true},
+        {"F1 to F2", 0.0, 10.0, 0.001, 6, [](const TelescopeDesign& d) { return F1ToF2Of(d); },
+         [](TelescopeDesign& d, double v) {
+             d.hasF2Z = false;
+             d.f1ToF2 = v;
+         },
+         true},
+        {"Secondary vertex z", -10.0, 10.0, 0.001, 6,
+         [](const TelescopeDesign& d) { return d.secondaryZ; },
+         [](TelescopeDesign& d, double v) { d.secondaryZ = v; }, true},
+        {"Tertiary vertex z", -10.0, 10.0, 0.001, 6,
+         [](const TelescopeDesign& d) { return d.tertiaryZ; },
+         [](TelescopeDesign& d, double v) { d.tertiaryZ = v; }, true},
+        {"Quaternary vertex z", -10.0, 10.0, 0.001, 6,
+         [](const TelescopeDesign& d) { return d.quaternaryZ; },
+         [](TelescopeDesign& d, double v) { d.quaternaryZ = v; }, true},
+        {"Entrance radius", 0.0, 1.0, 0.001, 6,
+         [](const TelescopeDesign& d) { return d.entranceRadius; },
+         [](TelescopeDesign& d, double v) { d.entranceRadius = v; }, false},
+        {"Exit aperture (sine)", 0.0, 1.0, 0.005, 4,
+         [](const TelescopeDesign& d) { return d.exitAperture; },
+         [](TelescopeDesign& d, double v) { d.exitAperture = v; }, false},
+    };
+    static const char* const kFieldLabels[kFieldBundleCount] = {
+        "Field 1 (arcmin)", "Field 2 (arcmin)", "Field 3 (arcmin)", "Field 4 (arcmin)",
+        "Field 5 (arcmin)"};
+    for (int c = 0; c < kFieldBundleCount; ++c) {
+        fields.push_back({kFieldLabels[c], 0.0, 60.0, 0.1, 3,
+                          [c](const TelescopeDesign& d) { return d.fieldAnglesArcmin[c]; },
+                          [c](TelescopeDesign& d, double v) { d.fieldAnglesArcmin[c] = v; },
+                          false});
+    }
+    return fields;
+}
+
+class DesignDialog : public QDialog {
+  public:
+    DesignDialog() : fields_(Fields()) {
+        setWindowTitle("Design");
+        auto* form = new QFormLayout;
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            const Field& f = fields_[i];
+            auto* box = new QDoubleSpinBox;
+            box->setRange(f.min, f.max);
+            box->setDecimals(f.decimals);
+            box->setSingleStep(f.step);
+            box->setKeyboardTracking(true);
+            box->setAccessibleName(f.label);
+            form->addRow(f.label, box);
+            boxes_.push_back(box);
+            connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+                    [this, i](double value) { Edited(i, value); });
+        }
+        verdict_ = new QLabel;
+        verdict_->setWordWrap(true);
+        verdict_->setMinimumWidth(320);
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(form);
+        layout->addWidget(verdict_);
+        Populate(ShownDesign().design);
+        ShowVerdict({});
+    }
+
+    // After every rebuild: the verdict, and the figures again when the
+    // design on screen came from elsewhere (a file was opened).
+    void Rebuilt(const std::vector<std::string>& messages) {
+        ShowVerdict(messages);
+        if (messages.empty() && !SameDesign(ShownDesign().design, edited_)) {
+            Populate(ShownDesign().design);
+        }
+    }
+
+  private:
+    void Populate(const TelescopeDesign& design) {
+        edited_ = design;
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            const QSignalBlocker blocker(boxes_[i]);
+            boxes_[i]->setValue(fields_[i].get(design));
+        }
+    }
+
+    void Edited(std::size_t i, double value) {
+        const Field& f = fields_[i];
+        f.set(edited_, value);
+        if (f.movesAVertex) edited_.hasPathToF1 = edited_.hasRelayPath = false;
+        RequestDesign(edited_);
+    }
+
+    void ShowVerdict(const std::vector<std::string>& messages) {
+        if (messages.empty()) {
+            verdict_->setStyleSheet("");
+            verdict_->setText("The design passes its checks.");
+            return;
+        }
+        QString text = "The design fails its checks; the previous model stays on screen.";
+        for (const std::string& m : messages) text += "\n" + QString::fromStdString(m);
+        verdict_->setStyleSheet("color: #b00000");
+        verdict_->setText(text);
+    }
+
+    std::vector<Field> fields_;
+    std::vector<QDoubleSpinBox*> boxes_;
+    QLabel* verdict_ = nullptr;
+    TelescopeDesign edited_{};
+};
+
+DesignDialog* dialog = nullptr;
+
+void DesignRebuilt(const std::vector<std::string>& messages) {
+    if (dialog) dialog->Rebuilt(messages);
+}
+
+}  // namespace
+
+void ShowDesignDialog(WindowHandle) {
+    if (!dialog) {
+        dialog = new DesignDialog;
+        SetDesignListener(DesignRebuilt);
+        // At the lower left of the screen, clear of the telescope in the
+        // middle of the main window and of the spot windows at the right.
+        dialog->adjustSize();
+        const ScreenSize screen = GetScreenSize();
+        dialog->move(40, std::max(0, screen.height - dialog->height() - 80));
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}

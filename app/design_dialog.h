@@ -1,0 +1,8 @@
+// Windows > "Design…": a dialog of spin boxes, one for every figure of the
+// design, that rebuilds the model and every open window as the user types.
+#pragma once
+
+#include "platform/platform.h"
+
+// Opens the dialog, or brings it forward if it is open.
+void ShowDesignDialog(WindowHandle owner);

@@ -1,0 +1,170 @@
+#include "app/design_session.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "app/app_state.h"
+#include "app/early_model.h"
+#include "app/main_window.h"
+#include "app/model_startup.h"
+#include "app/spot_window.h"
+#include "design/design_build.h"
+#include "design/design_checks.h"
+#include "model/ray_tables.h"
+#include "view3d/camera.h"
+#include "view3d/fit_scene.h"
+
+namespace {
+
+constexpr const char* kDesignFilter = "Designs (*.toml);;All files (*)";
+
+std::string path;                           // "" for the built-in design
+DesignFile saved{"", "", BuiltinDesign()};  // as read from or written to `path`
+DesignFile shown{"", "", BuiltinDesign()};  // on screen
+DesignListener listener = nullptr;
+DesignDialogOpener dialogOpener = nullptr;
+bool requestPending = false;
+TelescopeDesign requested;
+
+std::string FileName(const std::string& p) {
+    const std::size_t slash = p.find_last_of('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+std::string Joined(const std::vector<std::string>& messages) {
+    std::string text;
+    for (const std::string& m : messages) text += (text.empty() ? "" : "\n") + m;
+    return text;
+}
+
+void ShowTitle() {
+    if (MainWindow) SetWindowTitle(MainWindow, MainWindowTitle());
+}
+
+void Notify(const std::vector<std::string>& messages) {
+    ShowTitle();
+    if (listener) listener(messages);
+}
+
+// The whole model again, for the selected design, and the scene centred; the
+// view keeps its rotation, pan and zoom ratio.
+void RebuildScene(const TelescopeDesign& design, std::vector<std::string>& messages) {
+    const TelescopeDesign previous = SelectedDesign;
+    ModelAlive = false;  // nothing draws from the tables while they are rebuilt
+    ReleaseRayTables();
+    messages = BuildDesignModel(design, ModelBuild.lanes);
+    if (!messages.empty()) {
+        // The previous design, which passed, gives back the very same model.
+        ReleaseRayTables();
+        SelectedDesign = previous;
+        BuildOpticalModel(ModelBuild.lanes);
+    }
+    View.initialZoomHalfWidth = FitScene();
+    View.zoomHalfWidth = View.initialZoomHalfWidth * View.zoomRatio;
+    ModelAlive = true;
+    SetViewProjection(View.zoomHalfWidth);
+    RefreshSpotWindows();
+    RedrawScene();
+}
+
+}  // namespace
+
+const std::string& DesignPath() { return path; }
+const DesignFile& ShownDesign() { return shown; }
+bool DesignModified() { return !SameDesign(shown.design, saved.design); }
+
+std::string MainWindowTitle() {
+    const std::string changes = DesignModified() ? " (unsaved changes)" : "";
+    if (path.empty())
+        return changes.empty() ? "Catoptrix" : "Catoptrix - built-in design" + changes;
+    return "Catoptrix - " + FileName(path) + changes;
+}
+
+std::vector<std::string> SelectStartUpDesign(const std::string& file) {
+    DesignFile read;
+    std::string error;
+    if (!ReadDesignFile(file, read, error)) return {error};
+    std::vector<std::string> messages = CheckDesign(read.design);
+    if (messages.empty()) {
+        const TelescopeDesign previous = SelectedDesign;
+        SelectedDesign = read.design;
+        GenerateMirrors(ModelBuild.lanes);
+        messages = CheckGeneratedMirrors();
+        ReleaseRayTables();
+        if (!messages.empty()) SelectedDesign = previous;
+    }
+    if (!messages.empty()) {
+        for (std::string& m : messages) m = file + ": " + m;
+        return messages;
+    }
+    path = file;
+    saved = shown = read;
+    return {};
+}
+
+std::vector<std::string> ShowDesign(const TelescopeDesign& design) {
+    std::vector<std::string> messages = CheckDesign(design);
+    if (messages.empty()) {
+        SetBusyCursor(true);
+        RebuildScene(design, messages);
+        SetBusyCursor(false);
+        if (messages.empty()) shown.design = design;
+    }
+    Notify(messages);
+    return messages;
+}
+
+void OpenDesign(WindowHandle owner) {
+    std::string chosen = path;
+    if (!ChooseFileToOpen(owner, "Open Design", kDesignFilter, chosen)) return;
+    DesignFile read;
+    std::string error;
+    if (!ReadDesignFile(chosen, read, error)) {
+        MessageBox(owner, error, "Open Design", MessageBoxOk);
+        return;
+    }
+    const std::vector<std::string> messages = ShowDesign(read.design);
+    if (!messages.empty()) {
+        MessageBox(owner,
+                   fmt::format("{}: the design fails its checks:\n{}", chosen, Joined(messages)),
+                   "Open Design", MessageBoxOk);
+        return;
+    }
+    path = chosen;
+    saved = shown = read;
+    Notify({});
+}
+
+void SaveDesignAs(WindowHandle owner) {
+    std::string chosen = path.empty() ? "design.toml" : path;
+    if (!ChooseFileToSave(owner, "Save Design As", kDesignFilter, chosen)) return;
+    std::string error;
+    if (!WriteDesignFile(chosen, shown, error)) {
+        MessageBox(owner, error, "Save Design As", MessageBoxOk);
+        return;
+    }
+    path = chosen;
+    saved = shown;
+    Notify({});
+}
+
+void SetDesignListener(DesignListener l) { listener = l; }
+void SetDesignDialogOpener(DesignDialogOpener opener) { dialogOpener = opener; }
+
+void OpenDesignDialog(WindowHandle owner) {
+    if (dialogOpener) dialogOpener(owner);
+}
+
+void RequestDesign(const TelescopeDesign& design) {
+    requested = design;
+    if (requestPending) return;
+    requestPending = true;
+    PostMessage(MainWindow, MsgCommand, IDM_DESIGN_REQUESTED, 0);
+}
+
+void ShowRequestedDesign() {
+    if (!requestPending) return;
+    requestPending = false;
+    ShowDesign(requested);
+}
