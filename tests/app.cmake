@@ -7,6 +7,11 @@ catoptrix_add_test(app_window_test LABEL gl
 catoptrix_add_test(app_lifecycle_test LABEL gl
   SOURCES app_fixture.cpp app_lifecycle_test.cpp
   LIBS catoptrix_app catoptrix_platform_headless)
+catoptrix_add_test(app_design_test LABEL gl
+  SOURCES app_fixture.cpp app_design_test.cpp
+  LIBS catoptrix_app catoptrix_platform_headless)
+target_compile_definitions(app_design_test PRIVATE
+  CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
 catoptrix_add_test(app_startup_failure_test LABEL gl
   SOURCES app_startup_failure_test.cpp
   LIBS catoptrix_app catoptrix_platform_headless)

@@ -1,0 +1,233 @@
+// Designs in the viewer, on the headless platform: File > "Open Design…"
+// rebuilds the model, the scene and the open spot windows; a bad file or a
+// design that fails its checks gets one message box and leaves the model and
+// the picture exactly as they were; "Save Design As…" writes a file that
+// reads back; the title names the file and marks unsaved changes; and going
+// back to the built-in design gives back the start-up model bit for bit.
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/design_session.h"
+#include "model/records.h"
+#include "platform/headless.h"
+#include "spot/spot_view.h"
+#include "tests/app_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every figure of the model that a picture is drawn from: the surfaces, the
+// fan and every ray of every bundle, after the scene centring.
+std::vector<double> ModelFigures() {
+    std::vector<double> f;
+    for (const SurfaceRecord& s : Surfaces) {
+        f.insert(f.end(), {s.vertex.z, s.semiAperture, s.rimZ, s.innerRadius, s.innerZ});
+        for (int t = 0; t < s.triangleCount; ++t) f.push_back(s.triangles[t].v[2].z);
+    }
+    auto addTable = [&f](const RayTable& table) {
+        for (int r = 0; r < table.count; ++r) {
+            for (int j = 0; j < table.used; ++j) {
+                const RayRecord& ray = table.rings[r][j];
+                f.push_back(ray.status);
+                if (ray.status == 0) continue;
+                for (const Stage& s : ray.stages) {
+                    f.insert(f.end(), {s.position.x, s.position.y, s.position.z});
+                }
+            }
+        }
+    };
+    addTable(DisplayBundlePattern2);
+    for (const RayTable& t : FieldBundlesPattern2) addTable(t);
+    f.insert(f.end(), {F1Z, F1ToF2, PathToF1, RelayPath, ExitAperture, F1NominalZ, F2NominalZ,
+                       AiryRadiusF2});
+    return f;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+WindowPixels MainPicture() {
+    WindowPixels p;
+    EXPECT_TRUE(ReadWindowPixels(MainWindow, p));
+    return p;
+}
+
+bool SamePicture(const WindowPixels& a, const WindowPixels& b) {
+    return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
+}
+
+std::string Designs(const std::string& name) { return CATOPTRIX_DESIGNS_DIR "/" + name; }
+
+class DesignViewerTest : public MainWindowFixture {
+  protected:
+    static void SetUpTestSuite() {
+        EnsureMainWindow();
+        SendCommand(MainWindow, IDM_F2SPOT);
+        PumpMessages();
+        startUp = new std::vector<double>(ModelFigures());
+        startPicture = new WindowPixels(MainPicture());
+        startTitle = GetWindowTitle(MainWindow);
+    }
+    static void TearDownTestSuite() {
+        delete startUp;
+        delete startPicture;
+    }
+
+    void SetUp() override {
+        char pattern[] = "/tmp/catoptrix-viewer-XXXXXX";
+        dir = mkdtemp(pattern);
+        PumpMessages();
+        ClearRecordedMessageBoxes();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void Open(const std::string& path) {
+        QueueChosenFile(path);
+        SendCommand(MainWindow, IDM_OPEN_DESIGN);
+        PumpMessages();
+    }
+
+    static std::vector<double>* startUp;
+    static WindowPixels* startPicture;
+    static std::string startTitle;
+    std::string dir;
+};
+std::vector<double>* DesignViewerTest::startUp = nullptr;
+WindowPixels* DesignViewerTest::startPicture = nullptr;
+std::string DesignViewerTest::startTitle;
+
+TEST_F(DesignViewerTest, BadFilesAndFailingDesignsLeaveTheModelAndThePictureAsTheyWere) {
+    Open(Designs("fast-focus.toml"));
+    const std::vector<double> before = ModelFigures();
+    const WindowPixels picture = MainPicture();
+    const std::string title = GetWindowTitle(MainWindow);
+
+    struct Bad {
+        const char* what;
+        std::string text;  // empty: no such file
+        const char* message;
+    };
+    const Bad cases[] = {
+        {"missing file", "", "cannot open: No such file or directory"},
+        {"syntax error", "[foci\n", "bad.toml:1:"},
+        {"unknown key", "[lenses]\n", "unknown key 'lenses'"},
+        {"fails before generation",
+         "[foci]\nf1_z = 0.9\nf1_to_f2 = 0.2\n[mirrors]\nsecondary_z = 0.6\ntertiary_z = 1.228\n"
+         "quaternary_z = 1.068\n[aperture]\nentrance_radius = 0.2\nexit_aperture = 0.18\n"
+         "[field]\nangles_arcmin = [0, 0.5, 1, 1.5, 2]\n",
+         "the design fails its checks:\nmirrors.secondary_z = 0.6 must lie before the primary's"},
+        {"fails after generation",
+         "[foci]\nf1_z = 0.9\nf1_to_f2 = 0.2\n[mirrors]\nsecondary_z = 0.3520547945205481\n"
+         "tertiary_z = 1.228\nquaternary_z = 1.0999\n[aperture]\n"
+         "entrance_radius = 0.20833333333333334\nexit_aperture = 0.18\n"
+         "[field]\nangles_arcmin = [0, 0.5, 1, 1.5, 2]\n",
+         "the sine condition at F2 does not hold"},
+    };
+    for (const Bad& c : cases) {
+        const std::string path = dir + "/bad.toml";
+        fs::remove(path);
+        if (!c.text.empty()) std::ofstream(path) << c.text;
+        ClearRecordedMessageBoxes();
+        Open(path);
+        const std::vector<MessageBoxRecord> boxes = RecordedMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].caption, "Open Design") << c.what;
+        EXPECT_NE(boxes[0].text.find(c.message), std::string::npos)
+            << c.what << ": got \"" << boxes[0].text << "\"";
+        EXPECT_TRUE(SameBits(ModelFigures(), before)) << c.what;
+        EXPECT_TRUE(SamePicture(MainPicture(), picture)) << c.what;
+        EXPECT_EQ(GetWindowTitle(MainWindow), title) << c.what;
+    }
+}
+
+TEST_F(DesignViewerTest, AnOpenedDesignRebuildsEverythingAndTheBuiltinOneGivesBackTheStartUpModel) {
+    EXPECT_EQ(startTitle, "Catoptrix");
+
+    Open(Designs("long-relay.toml"));
+    EXPECT_TRUE(RecordedMessageBoxes().empty());
+    EXPECT_EQ(GetWindowTitle(MainWindow), "Catoptrix - long-relay.toml");
+    EXPECT_FALSE(SameBits(ModelFigures(), *startUp));
+    EXPECT_FALSE(SamePicture(MainPicture(), *startPicture));
+
+    Open(Designs("fast-focus.toml"));
+    // The open F2 spot window took the faster cone's smaller Airy disc.
+    EXPECT_EQ(ExitAperture, 0.25);
+    const double builtinAiryF2 = startUp->back();
+    EXPECT_NEAR(AiryRadiusF2 / builtinAiryF2,
+                0.18 / 0.25 * std::sqrt(1 - 0.0625) / std::sqrt(1 - 0.0324), 1e-12)
+        << "the Airy radius scales as cos/sin of the marginal ray's angle";
+
+    Open(Designs("builtin.toml"));
+    EXPECT_EQ(GetWindowTitle(MainWindow), "Catoptrix - builtin.toml");
+    EXPECT_TRUE(SameBits(ModelFigures(), *startUp));
+    EXPECT_TRUE(SamePicture(MainPicture(), *startPicture));
+}
+
+TEST_F(DesignViewerTest, ChangesMarkTheTitleUntilTheyAreSaved) {
+    Open(Designs("builtin.toml"));
+    TelescopeDesign changed = ShownDesign().design;
+    changed.exitAperture = 0.2;
+    EXPECT_TRUE(ShowDesign(changed).empty());
+    EXPECT_EQ(GetWindowTitle(MainWindow), "Catoptrix - builtin.toml (unsaved changes)");
+    EXPECT_EQ(ExitAperture, 0.2);
+
+    // A design that fails keeps what is on screen, and its changes too.
+    TelescopeDesign broken = changed;
+    broken.entranceRadius = -1;
+    EXPECT_FALSE(ShowDesign(broken).empty());
+    EXPECT_EQ(ExitAperture, 0.2);
+    EXPECT_TRUE(SameDesign(ShownDesign().design, changed));
+
+    const std::string path = dir + "/mine.toml";
+    QueueChosenFile(path);
+    SendCommand(MainWindow, IDM_SAVE_DESIGN_AS);
+    PumpMessages();
+    EXPECT_TRUE(RecordedMessageBoxes().empty());
+    EXPECT_EQ(GetWindowTitle(MainWindow), "Catoptrix - mine.toml");
+    DesignFile back;
+    std::string error;
+    ASSERT_TRUE(ReadDesignFile(path, back, error)) << error;
+    EXPECT_TRUE(SameDesign(back.design, changed));
+    EXPECT_EQ(back.name, "Built-in design");
+
+    // A save that fails says so and changes nothing.
+    QueueChosenFile(dir + "/no/such/folder/x.toml");
+    SendCommand(MainWindow, IDM_SAVE_DESIGN_AS);
+    PumpMessages();
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    EXPECT_NE(RecordedMessageBoxes()[0].text.find("cannot create a file beside it"),
+              std::string::npos);
+    EXPECT_EQ(GetWindowTitle(MainWindow), "Catoptrix - mine.toml");
+
+    // A cancelled chooser does nothing at all.
+    QueueChosenFile("");
+    SendCommand(MainWindow, IDM_OPEN_DESIGN);
+    PumpMessages();
+    EXPECT_TRUE(RecordedMessageBoxes().size() == 1u);
+    EXPECT_EQ(ExitAperture, 0.2);
+}
+
+TEST_F(DesignViewerTest, ABurstOfRequestedChangesRebuildsOnceWithTheLast) {
+    Open(Designs("builtin.toml"));
+    TelescopeDesign d = ShownDesign().design;
+    for (const double a : {0.19, 0.2, 0.21}) {
+        d.exitAperture = a;
+        RequestDesign(d);
+    }
+    int requests = 0;
+    for (const WindowMessage& m : TakeQueuedMessages()) {
+        if (m.message == MsgCommand && LowWord(m.wParam) == IDM_DESIGN_REQUESTED) ++requests;
+        DispatchMessage(m);
+    }
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(ExitAperture, 0.21);
+}
+
+}  // namespace
