@@ -20,14 +20,23 @@ std::vector<BundleSpot> SpotsOfBundle(const RayTable& table, int g, double plane
     return spots;
 }
 
-SpotStatistics StatisticsOfSpots(const std::vector<BundleSpot>& spots, int rays,
-                                 double airyRadius) {
+ChiefRay ChiefRayOf(const RayTable& table) {
+    // Only the crossed diameters hold the axis ray in the middle of a ring.
+    if (&table == &DisplayBundlePattern3) return {0, table.used / 2};
+    for (const RayTable& field : FieldBundlesPattern3) {
+        if (&table == &field) return {0, table.used / 2};
+    }
+    return {0, 0};
+}
+
+SpotStatistics StatisticsOfSpots(const std::vector<BundleSpot>& spots, int rays, double airyRadius,
+                                 ChiefRay chief) {
     SpotStatistics s{};
     s.rays = rays;
     s.spots = static_cast<int>(spots.size());
     s.airyRadius = airyRadius;
     for (const BundleSpot& spot : spots) {
-        if (spot.ring == 0 && spot.ray == 0) {
+        if (spot.ring == chief.ring && spot.ray == chief.ray) {
             s.hasChief = true;
             s.chief = spot.point;
         }
@@ -60,7 +69,7 @@ SpotStatistics StatisticsOfSpots(const std::vector<BundleSpot>& spots, int rays,
 SpotStatistics BundleStatistics(const RayTable& table, int index, double planeZ,
                                 double airyRadius) {
     const std::vector<BundleSpot> spots = SpotsOfBundle(table, SpotStageOf(index), planeZ);
-    return StatisticsOfSpots(spots, table.count * table.used, airyRadius);
+    return StatisticsOfSpots(spots, table.count * table.used, airyRadius, ChiefRayOf(table));
 }
 
 // The scene centring moves F1Z and rimZ alike, so N is the same before and

@@ -31,9 +31,18 @@ struct SpotStatistics {
     double geometricInAiry;  // geometricRadius / airyRadius
 };
 
+// The chief ray of a bundle: the ray through the centre of the aperture stop
+// (the primary's vertex). Ring 0, ray 0 of the rings and of the single ray; the
+// middle ray of the first diameter of the crossed diameters.
+struct ChiefRay {
+    int ring, ray;
+};
+ChiefRay ChiefRayOf(const RayTable& table);
+
 // Statistics of the given spots of a bundle of `rays` rays. The sums run in
 // the order of the spots, so a given list gives the same bits every time.
-SpotStatistics StatisticsOfSpots(const std::vector<BundleSpot>& spots, int rays, double airyRadius);
+SpotStatistics StatisticsOfSpots(const std::vector<BundleSpot>& spots, int rays, double airyRadius,
+                                 ChiefRay chief = {0, 0});
 
 // Statistics of bundle `table` at focus `index` (1 F1: the segment after mirror
 // 2; 2 F2: after mirror 4) on the plane z = planeZ.

@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kAiryProduct = 3.05e-6;  // 1.22 x wavelength, model units
 constexpr double kWavelength = kAiryProduct / 1.22;
-constexpr double kDepthsEitherSide = 8.0;
+constexpr double kDepthsEitherSide = 2.0;
 constexpr int kStepsEitherSide = 20;
 
 double RmsOnPlane(const RayTable& table, int index, double planeZ) {

@@ -14,9 +14,9 @@ struct FocusSweep {
     double step;
 };
 
-// The default sweep of focus `index` (1 F1, 2 F2): eight diffraction depths of
-// focus (lambda N^2, with 1.22 lambda = 3.05e-6) either side of the nominal
-// plane in 40 steps, wide enough to hold the best plane of the outer fields.
+// The default sweep of focus `index` (1 F1, 2 F2): the diffraction depth of
+// focus, 2 lambda N^2 (with 1.22 lambda = 3.05e-6) either side of the nominal
+// plane, in 40 steps; it holds the best planes of every field of the design.
 FocusSweep DefaultFocusSweep(int index);
 
 struct ThroughFocusSample {

@@ -12,3 +12,12 @@ target_compile_definitions(report_tool_test PRIVATE
   CATOPTRIX_REPORT="$<TARGET_FILE:catoptrix-report>"
   CATOPTRIX_GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/golden")
 add_dependencies(report_tool_test catoptrix-report)
+
+# The report tool's bad input, lost output and analysis outputs, run as a user runs it.
+add_library(catoptrix_report_run STATIC report_tool_run.cpp)
+target_include_directories(catoptrix_report_run PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_definitions(catoptrix_report_run PUBLIC CATOPTRIX_REPORT="$<TARGET_FILE:catoptrix-report>")
+foreach(name report_tool_errors report_tool_analysis)
+  catoptrix_add_test(${name}_test LABEL unit SOURCES ${name}_test.cpp LIBS catoptrix_report_run)
+  add_dependencies(${name}_test catoptrix-report)
+endforeach()

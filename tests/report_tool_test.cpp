@@ -1,7 +1,8 @@
 // The report tool, as a user runs it: its output for every bundle pattern is
 // the reviewed golden report byte for byte, its JSON is stable from run to run
-// and carries the quoted start-up figures in their shortest round-trip form,
-// and bad arguments get a message and a non-zero exit.
+// and carries the quoted start-up figures in their shortest round-trip form.
+// Bad input and lost output are in report_tool_errors_test.cpp, the analysis
+// outputs in report_tool_analysis_test.cpp.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -116,26 +117,6 @@ TEST(ReportTool, JsonCarriesTheQuotedFigures) {
           "\"F2\":8.333842114098158e-06", "\"RelayPath\":0.5200000000000001", "\"fanPass1\":7001",
           "\"fanPass2\":7001", "\"respacing\":296808", "\"fieldBundles\":401764"}) {
         EXPECT_NE(json.find(figure), std::string::npos) << figure;
-    }
-}
-
-TEST(ReportTool, RejectsBadArgumentsWithAMessage) {
-    for (const char* arguments :
-         {"--bogus", "--pattern", "--pattern 4", "--pattern -1", "--pattern 2x", "--pattern ''"}) {
-        const CommandResult r =
-            RunCommand(std::string(CATOPTRIX_REPORT) + " " + arguments + " 2>&1");
-        EXPECT_NE(r.status, 0) << arguments;
-        EXPECT_NE(r.output.find("pattern"), std::string::npos) << arguments << ": " << r.output;
-        EXPECT_EQ(r.output.find('{'), std::string::npos) << arguments << ": no partial report";
-    }
-    for (const char* arguments : {"--threads", "--threads 0", "--threads -2", "--threads 3x",
-                                  "--threads 1025", "--threads ''", "--threads 99999999999"}) {
-        const CommandResult r =
-            RunCommand(std::string(CATOPTRIX_REPORT) + " --json " + arguments + " 2>&1");
-        EXPECT_NE(r.status, 0) << arguments;
-        EXPECT_NE(r.output.find("--threads takes a whole number from 1 to 1024"), std::string::npos)
-            << arguments << ": " << r.output;
-        EXPECT_EQ(r.output.find('{'), std::string::npos) << arguments << ": no partial report";
     }
 }
 

@@ -91,3 +91,21 @@ TEST(SpotStatistics, WorkingFNumberOfTheFinalFocusFollowsTheExitAperture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The crossed diameters hold the axis ray in the middle of each diameter; the
+// rings and the single ray start with it.
+TEST(SpotStatistics, ChiefRayIsTheRayThroughTheCentreOfThePrimary) {
+    BundleFixture fixture;
+    fixture.Fill(DisplayBundlePattern3, 2, 21, [](int, int) { return StraightRay(0.0, 0.0, 0.0); });
+    fixture.Fill(FieldBundlesPattern3[4], 2, 21,
+                 [](int, int) { return StraightRay(0.0, 0.0, 0.0); });
+    fixture.Fill(DisplayBundlePattern2, 7, 16, [](int, int) { return StraightRay(0.0, 0.0, 0.0); });
+    EXPECT_EQ(ChiefRayOf(DisplayBundlePattern3).ray, 10);
+    EXPECT_EQ(ChiefRayOf(FieldBundlesPattern3[4]).ray, 10);
+    EXPECT_EQ(ChiefRayOf(DisplayBundlePattern2).ray, 0);
+    EXPECT_EQ(ChiefRayOf(SingleRay).ray, 0);
+}
+
+}  // namespace

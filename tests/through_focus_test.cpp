@@ -91,11 +91,11 @@ TEST(ThroughFocus, OnAxisBundleFocusesOnTheNominalPlanes) {
     }
 }
 
-TEST(ThroughFocus, DefaultSweepIsEightDepthsOfFocusIn40Steps) {
+TEST(ThroughFocus, DefaultSweepIsTheDiffractionDepthOfFocusIn40Steps) {
     BuildModelOnce();
     // lambda = 3.05e-6 / 1.22 = 2.5e-6; N at F2 = 2.7324072505239863.
     const FocusSweep sweep = DefaultFocusSweep(2);
-    EXPECT_NEAR(sweep.halfRange, 8 * 2.5e-6 * 7.46604938271605, 1e-18);
+    EXPECT_NEAR(sweep.halfRange, 2 * 2.5e-6 * 7.46604938271605, 1e-18);
     EXPECT_NEAR(sweep.step, sweep.halfRange / 20, 1e-20);
 }
 

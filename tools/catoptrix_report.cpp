@@ -1,464 +1,136 @@
 // catoptrix-report: runs the start-up computation of the main window's
 // creation without a window (design, profile fan, meshes, display and field
-// bundles, scene centring) and prints its figures: a short summary, or with
-// --json one JSON object whose doubles read back bit for bit. --pattern N
-// builds the bundles of pattern N (0 none, 1 a single ray, 2 the rings the
-// viewer starts with, 3 two crossed diameters). --design FILE builds the
-// telescope of a design file instead of the built-in one; a design that fails
-// its checks prints what is wrong and exits with 1.
+// bundles, scene centring), analyses the spots, and prints the design report:
+// tables as text, or with --json one JSON object whose doubles read back bit
+// for bit. On request it writes the spots as CSV, a through-focus analysis,
+// and pictures (PNG, SVG, PDF) drawn with Cairo and through the viewer's own
+// drawing on the headless backend. --design FILE reports a design file
+// instead of the built-in design. Every output is checked: a failed write
+// ends with one line on standard error and exit code 1.
+#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
 
-#include "app/model_startup.h"
-#include "design/design_build.h"
+#include "analysis/atomic_file.h"
+#include "analysis/cairo_canvas.h"
+#include "analysis/report_figures.h"
+#include "analysis/report_text.h"
+#include "analysis/spot_analysis.h"
+#include "analysis/spots_csv.h"
+#include "analysis/startup_figures.h"
+#include "analysis/viewer_pictures.h"
 #include "design/design_file.h"
-#include "model/field_bundles.h"
 #include "model/ray_tables.h"
-#include "model/records.h"
-#include "model/spot_rule.h"
-#include "model/trace_log.h"
-#include "model/worker_pool.h"
-#include "platform/tone.h"
-#include "spot/spot_view.h"
+#include "tools/analysis_json.h"
 #include "tools/report_json.h"
-#include "view3d/camera.h"
-#include "view3d/fit_scene.h"
+#include "tools/report_options.h"
+#include "tools/report_output.h"
+#include "tools/startup_json.h"
 
 namespace {
 
-// A tone and the field ray being traced when it sounded.
-struct AttributedTone {
-    ToneEvent tone;
-    int bundle, ring, ray, surface;
-};
+constexpr const char* kProgram = "catoptrix-report";
+constexpr int kMostSweepPlanes = 4001;
 
-void RecordTone(const ToneEvent& tone, void* context) {
-    auto* tones = static_cast<std::vector<AttributedTone>*>(context);
-    tones->push_back({tone, Trace.bundle, Trace.ring, Trace.ray, Trace.surface});
+int Fail(const std::string& message, int code = 1) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    return code;
 }
 
-struct SurfaceFigures {
-    double vertexZ, semiAperture, rimZ, innerRadius, innerZ;
-    int sideFlag, triangleCount;
-};
-
-// What the report prints, in model coordinates where the scene centring would
-// move it.
-struct StartupFigures {
-    int pattern;
-    double parameters[9];
-    double profileMaxHeight;
-    SurfaceFigures surfaces[kSurfaceCount];
-    double initialZoomHalfWidth;
-    SceneCentre centre;
-    double airyF1, airyF2;
-    std::vector<AttributedTone> tones;
-    long long traceCalls[kTracePhaseCount];
-};
-
-constexpr const char* kParameterNames[9] = {
-    "F1Z",           "PathToF1",       "F1ToF2",     "RelayPath", "ExitAperture",
-    "PrimaryFocusZ", "PrimaryCentreZ", "F1NominalZ", "F2NominalZ"};
-
-void SnapshotModelCoordinates(StartupFigures& f) {
-    const double values[9] = {F1Z,           PathToF1,       F1ToF2,     RelayPath, ExitAperture,
-                              PrimaryFocusZ, PrimaryCentreZ, F1NominalZ, F2NominalZ};
-    for (int i = 0; i < 9; ++i) f.parameters[i] = values[i];
-    f.profileMaxHeight = ProfileMaxHeight;
-    for (int k = 0; k < kSurfaceCount; ++k) {
-        const SurfaceRecord& s = Surfaces[k];
-        f.surfaces[k] = {s.vertex.z, s.semiAperture, s.rimZ,         s.innerRadius,
-                         s.innerZ,   s.sideFlag,     s.triangleCount};
-    }
-}
-
-// With no design the built-in one, exactly as the viewer builds it. False
-// (with the checks' messages) when the design fails its checks.
-bool RunStartup(int pattern, int threads, const DesignFile* design, StartupFigures& f,
-                std::vector<std::string>& messages) {
-    f = StartupFigures{};
-    f.pattern = pattern;
-    ResetTraceLog();
-    SetToneListener(RecordTone, &f.tones);
-    BundlePattern = pattern;
-    if (design) {
-        messages = BuildDesignModel(design->design, threads);
-        if (!messages.empty()) {
-            SetToneListener(nullptr, nullptr);
-            return false;
-        }
-    } else {
-        BuildOpticalModel(threads);
-    }
-    SnapshotModelCoordinates(f);
-    f.initialZoomHalfWidth = FitScene();
-    f.centre = LastSceneCentre;
-    SetToneListener(nullptr, nullptr);
-    f.airyF1 = ComputeAiryRadiusF1();
-    f.airyF2 = ComputeAiryRadiusF2();
-    for (int p = 0; p < kTracePhaseCount; ++p) f.traceCalls[p] = Trace.traceRayCalls[p];
-    return true;
-}
-
-// The ray sets in the spot diagrams' drawing order: the display bundle (-1),
-// then field bundles 0-4.
-// Pattern 0 has no ray set at all.
-template <typename Visit>
-void ForEachSpotSet(Visit visit) {
-    if (!ActiveDisplayBundle()) return;
-    visit(-1, *ActiveDisplayBundle());
-    for (int c = 0; c < kFieldBundleCount; ++c) visit(c, *ActiveFieldBundle(c));
-}
-
-void WriteSurfaces(JsonWriter& json, const StartupFigures& f) {
-    json.Key("surfaces");
-    json.BeginArray();
-    for (int k = 0; k < kSurfaceCount; ++k) {
-        const SurfaceFigures& s = f.surfaces[k];
-        json.BeginObject();
-        json.IntegerField("index", k);
-        json.NumberField("vertexZ", s.vertexZ);
-        json.NumberField("semiAperture", s.semiAperture);
-        json.NumberField("rimZ", s.rimZ);
-        json.NumberField("innerRadius", s.innerRadius);
-        json.NumberField("innerZ", s.innerZ);
-        json.IntegerField("sideFlag", s.sideFlag);
-        json.IntegerField("triangleCount", s.triangleCount);
-        json.EndObject();
-    }
-    json.EndArray();
-}
-
-void WriteBundles(JsonWriter& json) {
-    json.Key("bundles");
-    json.BeginArray();
-    ForEachSpotSet([&](int bundle, const RayTable& table) {
-        const FieldSpec field = bundle < 0 ? FieldSpec{0.0, 0.0} : FieldOfBundle(bundle);
-        json.BeginObject();
-        json.IntegerField("bundle", bundle);
-        json.NumberField("fieldAngleDeg", field.thetaDegrees);
-        json.NumberField("azimuth", field.azimuth);
-        json.IntegerField("rays", static_cast<long long>(table.count) * table.used);
-        json.Key("lost");
-        json.BeginArray();
-        for (int r = 0; r < table.count; ++r) {
-            for (int j = 0; j < table.used; ++j) {
-                if (table.rings[r][j].status != 0) continue;
-                json.BeginArray();
-                json.Integer(r);
-                json.Integer(j);
-                json.EndArray();
-            }
-        }
-        json.EndArray();
-        json.EndObject();
-    });
-    json.EndArray();
-}
-
-void WriteTones(JsonWriter& json, const StartupFigures& f) {
-    json.Key("tones");
-    json.BeginArray();
-    for (const AttributedTone& t : f.tones) {
-        json.BeginObject();
-        json.IntegerField("frequency", t.tone.frequencyHz);
-        json.IntegerField("durationMs", t.tone.durationMs);
-        json.IntegerField("bundle", t.bundle);
-        json.IntegerField("ring", t.ring);
-        json.IntegerField("ray", t.ray);
-        json.IntegerField("surface", t.surface);
-        json.EndObject();
-    }
-    json.EndArray();
-}
-
-// Every spot on the nominal plane of one focus, in drawing order.
-void WriteSpots(JsonWriter& json, int index, double modelPlaneZ, double scenePlaneZ) {
-    const int g = SpotStageOf(index);
-    json.BeginObject();
-    json.NumberField("plane", modelPlaneZ);
-    json.Key("points");
-    json.BeginArray();
-    ForEachSpotSet([&](int bundle, const RayTable& table) {
-        for (int r = 0; r < table.count; ++r) {
-            for (int j = 0; j < table.used; ++j) {
-                const RayRecord& ray = table.rings[r][j];
-                if (ray.status == 0) continue;
-                const SpotPoint spot = SpotOnPlane(ray.stages[g], scenePlaneZ);
-                json.BeginArray();
-                json.Integer(bundle);
-                json.Integer(r);
-                json.Integer(j);
-                json.Number(spot.x);
-                json.Number(spot.y);
-                json.EndArray();
-            }
-        }
-    });
-    json.EndArray();
-    json.EndObject();
-}
-
-void WriteNumbers(JsonWriter& json, const char* name, const double* values, int n) {
-    json.Key(name);
-    json.BeginArray();
-    for (int i = 0; i < n; ++i) json.Number(values[i]);
-    json.EndArray();
-}
-
-void WriteAiryCircle(JsonWriter& json, double radius) {
-    SpotSegment segments[kAiryCircleSegments];
-    AiryCircleSegments(0.0, 0.0, radius, segments);
-    json.BeginArray();
-    for (const SpotSegment& s : segments) {
-        const double ends[4] = {s.from.x, s.from.y, s.to.x, s.to.y};
-        for (double e : ends) json.Number(e);
-    }
-    json.EndArray();
-}
-
-// What spot window `index` shows when it opens: its observation plane at the
-// nominal focus, the box of the spots, the frame fitted around them for a
-// square client area (aspect 1; the frame's width scales with the aspect), the
-// marker cross of each ray set and the chords of its Airy circles. Scene
-// coordinates, as the window draws them.
-void WriteSpotWindow(JsonWriter& json, int index) {
-    const double nominalZ = index == 1 ? F1NominalZ : F2NominalZ;
-    observationPlaneZ[index] = nominalZ;
-    json.BeginObject();
-    json.NumberField("plane", observationPlaneZ[index]);
-    double box[4];
-    SpotBounds(index, &box[0], &box[1], &box[2], &box[3]);
-    WriteNumbers(json, "bounds", box, 4);
-    const SpotFrame frame = SpotFrameOf(1.0, index);
-    const double ortho[4] = {frame.left, frame.right, frame.bottom, frame.top};
-    WriteNumbers(json, "frame", ortho, 4);
-    json.Key("crosses");
-    json.BeginArray();
-    ForEachSpotSet([&](int bundle, const RayTable& table) {
-        SpotPoint centre;
-        json.BeginArray();
-        json.Integer(bundle);
-        if (MarkerCrossCentre(table.rings[0][0], SpotStageOf(index), nominalZ, &centre)) {
-            json.Number(centre.x);
-            json.Number(centre.y);
-        }
-        json.EndArray();
-    });
-    json.EndArray();
-    json.Key("airyCircles");
-    json.BeginArray();
-    if (index == 1) WriteAiryCircle(json, AiryRadiusF1);
-    WriteAiryCircle(json, AiryRadiusF2);
-    json.EndArray();
-    json.EndObject();
-}
-
-void WriteSpotWindows(JsonWriter& json) {
-    json.Key("spotWindows");
-    json.BeginObject();
-    if (ActiveDisplayBundle()) {  // pattern 0 opens no spot window
-        AiryRadiusF1 = ComputeAiryRadiusF1();
-        AiryRadiusF2 = ComputeAiryRadiusF2();
-        json.Key("F1");
-        WriteSpotWindow(json, 1);
-        json.Key("F2");
-        WriteSpotWindow(json, 2);
-    }
-    json.EndObject();
-}
-
-// The camera as the main window sets it up, its projection for a square
-// client area, and the matrix after each rotation key and after a drag step
-// that turns about all three axes at once.
-void WriteCamera(JsonWriter& json, const StartupFigures& f) {
-    View.initialZoomHalfWidth = f.initialZoomHalfWidth;
-    View.zoomHalfWidth = f.initialZoomHalfWidth;
-    View.zoomRatio = 1.0;
-    View.aspect = 1.0;
-    SetStartUpViewMatrix();
-    json.Key("camera");
-    json.BeginObject();
-    WriteNumbers(json, "viewMatrix", View.viewMatrix, 16);
-    const OrthoBox box = ViewProjectionBox(View.zoomHalfWidth);
-    const double ortho[6] = {box.left, box.right, box.bottom, box.top, box.nearZ, box.farZ};
-    WriteNumbers(json, "projection", ortho, 6);
-
-    struct Turn {
-        const char* name;
-        int yStep, xStep, zStep;
-    };
-    const Turn turns[] = {{"Y", 6, 0, 0}, {"X", 0, 6, 0}, {"Z", 0, 0, -6}};
-    double matrix[16];
-    for (const Turn& t : turns) {
-        for (int i = 0; i < 16; ++i) matrix[i] = View.viewMatrix[i];
-        RotateViewMatrix(matrix, t.yStep, t.xStep, t.zStep, View.zoomRatio);
-        WriteNumbers(json, t.name, matrix, 16);
-    }
-    // Y, X and then one step about all three axes at a zoom ratio away from 1.
-    for (int i = 0; i < 16; ++i) matrix[i] = View.viewMatrix[i];
-    RotateViewMatrix(matrix, 6, 0, 0, 1.0);
-    RotateViewMatrix(matrix, 0, 6, 0, 1.0);
-    RotateViewMatrix(matrix, -3, 2, 5, kZoomInFactor);
-    WriteNumbers(json, "combined", matrix, 16);
-
-    ApplyPan(PanDirection::Right);
-    ApplyPan(PanDirection::Up);
-    ApplyZoom(kZoomOutFactor);
-    const double panZoom[4] = {View.panX, View.panY, View.zoomHalfWidth, View.zoomRatio};
-    WriteNumbers(json, "panRightUpZoomOut", panZoom, 4);
-    json.EndObject();
-}
-
-void WriteJson(const StartupFigures& f) {
+std::string JsonReport(const StartupFigures& figures, const SpotAnalysis& spots,
+                       const ReportOptions& o) {
     JsonWriter json;
     json.BeginObject();
-    json.IntegerField("pattern", f.pattern);
-    json.Key("parameters");
-    json.BeginObject();
-    for (int i = 0; i < 9; ++i) json.NumberField(kParameterNames[i], f.parameters[i]);
+    WriteStartupMembers(json, figures);
+    WriteAnalysisMembers(json, spots, o.units, o.throughFocus);
     json.EndObject();
-    json.NumberField("profileMaxHeight", f.profileMaxHeight);
-    WriteSurfaces(json, f);
-
-    json.Key("scene");
-    json.BeginObject();
-    json.Key("centre");
-    json.BeginArray();
-    json.Number(f.centre.cx);
-    json.Number(f.centre.cy);
-    json.Number(f.centre.cz);
-    json.EndArray();
-    json.NumberField("initialZoomHalfWidth", f.initialZoomHalfWidth);
-    json.EndObject();
-
-    json.Key("airyRadius");
-    json.BeginObject();
-    json.NumberField("F1", f.airyF1);
-    json.NumberField("F2", f.airyF2);
-    json.EndObject();
-
-    WriteBundles(json);
-    WriteTones(json, f);
-
-    json.Key("spots");
-    json.BeginObject();
-    json.Key("F1");
-    WriteSpots(json, 1, f.parameters[7], F1NominalZ);
-    json.Key("F2");
-    WriteSpots(json, 2, f.parameters[8], F2NominalZ);
-    json.EndObject();
-
-    WriteSpotWindows(json);
-    WriteCamera(json, f);
-
-    json.Key("traceCalls");
-    json.BeginObject();
-    json.IntegerField("fanPass1", f.traceCalls[static_cast<int>(TracePhase::FanPass1)]);
-    json.IntegerField("respacing", f.traceCalls[static_cast<int>(TracePhase::Respacing)]);
-    json.IntegerField("fanPass2", f.traceCalls[static_cast<int>(TracePhase::FanPass2)]);
-    json.IntegerField("displayBundle", f.traceCalls[static_cast<int>(TracePhase::DisplayBundle)]);
-    json.IntegerField("fieldBundles", f.traceCalls[static_cast<int>(TracePhase::FieldBundles)]);
-    json.EndObject();
-    json.EndObject();
-    std::printf("%s\n", json.Text().c_str());
+    return json.Text() + "\n";
 }
 
-void WriteSummary(const StartupFigures& f) {
-    std::printf("Catoptrix start-up computation, bundle pattern %d (model coordinates)\n",
-                f.pattern);
-    std::printf("  largest fan start height  %.10g\n", f.profileMaxHeight);
-    std::printf("  surface  vertex z      semi-aperture  rim z          side  triangles\n");
-    for (int k = 1; k <= 4; ++k) {
-        const SurfaceFigures& s = f.surfaces[k];
-        std::printf("  %d        %-13.10g %-14.10g %-14.10g %d     %d\n", k, s.vertexZ,
-                    s.semiAperture, s.rimZ, s.sideFlag, s.triangleCount);
+// Too fine a sweep would run for hours: refuse it before it starts.
+bool CheckSweepSize(const ReportOptions& o, std::string* error) {
+    for (int focus = 1; focus <= 2; ++focus) {
+        const FocusSweep s =
+            EffectiveSweep(focus == 1 ? o.sweep.f1 : o.sweep.f2, DefaultFocusSweep(focus));
+        if (SweepOffsets(s).size() > static_cast<size_t>(kMostSweepPlanes) ||
+            s.halfRange / s.step > kMostSweepPlanes) {
+            *error = std::string("the ") + FocusName(focus) +
+                     " sweep would have more than 4001 planes: take a larger step";
+            return false;
+        }
     }
-    std::printf("  scene centre z %.15g, initial zoom half-width %.15g\n", f.centre.cz,
-                f.initialZoomHalfWidth);
-    std::printf("  Airy radius F1 %.6g, F2 %.6g\n", f.airyF1, f.airyF2);
-    int lost = 0;
-    ForEachSpotSet([&](int, const RayTable& table) {
-        for (int r = 0; r < table.count; ++r)
-            for (int j = 0; j < table.used; ++j) lost += table.rings[r][j].status == 0;
-    });
-    std::printf("  rays lost %d, tones %zu\n", lost, f.tones.size());
-    long long total = 0;
-    for (long long calls : f.traceCalls) total += calls;
-    std::printf("  design traces %lld (field bundles %lld)\n", total,
-                f.traceCalls[static_cast<int>(TracePhase::FieldBundles)]);
-}
-
-// The pattern argument: one digit 0 to 3 and nothing else.
-bool ParsePattern(const char* text, int* pattern) {
-    if (text == nullptr || text[0] < '0' || text[0] > '3' || text[1] != '\0') return false;
-    *pattern = text[0] - '0';
     return true;
 }
 
-int Usage(const char* program) {
-    std::fprintf(stderr, "usage: %s [--json] [--pattern 0|1|2|3] [--threads N] [--design FILE]\n",
-                 program);
-    return 2;
+bool WriteFigures(const ReportOptions& o, const std::vector<NamedFigure>& figures,
+                  ProgressLine& progress, std::string* error) {
+    for (const NamedFigure& f : figures) {
+        progress.Step("drawing " + f.name);
+        if (!o.pngDir.empty() && !WritePngFigure(o.pngDir + "/" + f.name + ".png", f.page, error)) {
+            return false;
+        }
+        if (!o.svgDir.empty() && !WriteSvgFigure(o.svgDir + "/" + f.name + ".svg", f.page, error)) {
+            return false;
+        }
+    }
+    if (!o.pdfFile.empty()) {
+        progress.Step("writing " + o.pdfFile);
+        std::vector<FigurePage> pages;
+        for (const NamedFigure& f : figures) pages.push_back(f.page);
+        if (!WritePdfFigures(o.pdfFile, pages, error)) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool json = false;
-    int pattern = 2;                  // the viewer's start-up pattern
-    int threads = HardwareThreads();  // 1 is the sequential reference; all give the same bits
-    const char* designPath = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) {
-            json = true;
-        } else if (std::strcmp(argv[i], "--pattern") == 0) {
-            if (!ParsePattern(i + 1 < argc ? argv[i + 1] : nullptr, &pattern)) {
-                std::fprintf(stderr, "%s: --pattern takes 0, 1, 2 or 3\n", argv[0]);
-                return 2;
-            }
-            ++i;
-        } else if (std::strcmp(argv[i], "--threads") == 0) {
-            if (!ParseLaneCount(i + 1 < argc ? argv[i + 1] : nullptr, &threads)) {
-                std::fprintf(stderr, "%s: --threads takes a whole number from 1 to %d\n", argv[0],
-                             kMaxLanes);
-                return 2;
-            }
-            ++i;
-        } else if (std::strcmp(argv[i], "--design") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s: --design takes the path of a design file\n", argv[0]);
-                return 2;
-            }
-            designPath = argv[++i];
-        } else {
-            return Usage(argv[0]);
-        }
+    ReportOptions o;
+    const int parsed = ParseReportOptions(argc, argv, &o);
+    std::string error;
+    if (parsed >= 0) {
+        if (parsed == 0 && !CloseStandardOutput(&error)) return Fail(error);
+        return parsed;
     }
+    if (!StandardOutputIsOpen()) return Fail("standard output is closed: the report would be lost");
+
     DesignFile design;
-    if (designPath) {
-        std::string error;
-        if (!ReadDesignFile(designPath, design, error)) {
-            std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
-            return 2;
-        }
-    }
+    if (!o.designFile.empty() && !ReadDesignFile(o.designFile, design, error)) return Fail(error, 2);
+
+    ProgressLine progress(o.quiet);
+    progress.Step("building the model");
     StartupFigures figures;
     std::vector<std::string> messages;
-    if (!RunStartup(pattern, threads, designPath ? &design : nullptr, figures, messages)) {
-        for (const std::string& m : messages) {
-            std::fprintf(stderr, "%s: %s: %s\n", argv[0], designPath, m.c_str());
-        }
+    if (!RunStartup(o.pattern, o.threads, o.designFile.empty() ? nullptr : &design.design, figures,
+                    messages)) {
+        progress.Clear();
+        for (const std::string& m : messages) Fail(o.designFile + ": " + m);
         ReleaseRayTables();
         return 1;
     }
-    if (json) {
-        WriteJson(figures);
-    } else {
-        WriteSummary(figures);
+    const bool pictures = !o.pngDir.empty() || !o.svgDir.empty() || !o.pdfFile.empty();
+    SweepRequest sweep = o.sweep;
+    sweep.enabled = o.throughFocus || pictures;  // the through-focus figures need the sweep
+    if (sweep.enabled && !CheckSweepSize(o, &error)) return Fail(error, 2);
+    progress.Step(sweep.enabled ? "sweeping through focus" : "analysing the spots");
+    const SpotAnalysis spots = AnalyseSpots(sweep, figures.centre.cz);
+
+    const std::string report =
+        o.json ? JsonReport(figures, spots, o) : ReportText(figures, spots, o.units);
+    if (!o.spotsCsv.empty()) {
+        progress.Step("writing " + o.spotsCsv);
+        if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots), &error)) return Fail(error);
+    }
+    if (pictures &&
+        !WriteFigures(o, ReportFigures(spots, o.units, figures.centre.cz), progress, &error)) {
+        return Fail(error);
     }
     ReleaseRayTables();
+    if (!o.pngDir.empty()) {
+        progress.Step("drawing the viewer's windows");
+        if (!WriteViewerPictures(o.pngDir, o.designFile, &error)) return Fail(error);
+    }
+    progress.Clear();
+    if (!WriteStandardOutput(report, &error) || !CloseStandardOutput(&error)) return Fail(error);
     return 0;
 }

@@ -60,3 +60,33 @@ void JsonWriter::Integer(long long value) {
     Separate();
     text_ += std::to_string(value);
 }
+
+void JsonWriter::String(const std::string& value) {
+    Separate();
+    text_ += '"';
+    for (const char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            text_ += '\\';
+            text_ += c;
+        } else if (u < 0x20) {
+            static const char kHex[] = "0123456789abcdef";
+            text_ += "\\u00";
+            text_ += kHex[u >> 4];
+            text_ += kHex[u & 15];
+        } else {
+            text_ += c;
+        }
+    }
+    text_ += '"';
+}
+
+void JsonWriter::Bool(bool value) {
+    Separate();
+    text_ += value ? "true" : "false";
+}
+
+void JsonWriter::Null() {
+    Separate();
+    text_ += "null";
+}

@@ -17,6 +17,9 @@ class JsonWriter {
     void Key(const char* name);
     void Number(double value);
     void Integer(long long value);
+    void String(const std::string& value);  // UTF-8, escaped as JSON needs
+    void Bool(bool value);
+    void Null();
     void NumberField(const char* name, double value) {
         Key(name);
         Number(value);
@@ -24,6 +27,10 @@ class JsonWriter {
     void IntegerField(const char* name, long long value) {
         Key(name);
         Integer(value);
+    }
+    void StringField(const char* name, const std::string& value) {
+        Key(name);
+        String(value);
     }
 
     const std::string& Text() const { return text_; }

@@ -1,0 +1,197 @@
+// The Canvas over a cairo_t, and the PNG, SVG and PDF files drawn with it. The
+// vector surfaces write through a stream callback into an AtomicFile; PNG
+// rendering goes to an image surface that is then streamed the same way.
+#include "analysis/cairo_canvas.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <cmath>
+
+#include "analysis/atomic_file.h"
+
+namespace {
+
+constexpr const char* kFontFamily = "DejaVu Sans";
+constexpr double kPngPixelsPerPoint = 2.0;
+
+class CairoCanvas : public Canvas {
+  public:
+    explicit CairoCanvas(cairo_t* cr) : cr_(cr) {
+        cairo_select_font_face(cr_, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    }
+
+    void SetColour(const Colour& c) override { cairo_set_source_rgb(cr_, c.r, c.g, c.b); }
+    void SetLineWidth(double width) override { cairo_set_line_width(cr_, width); }
+    void SetDashed(bool dashed) override {
+        const double pattern[2] = {4.0, 3.0};
+        cairo_set_dash(cr_, pattern, dashed ? 2 : 0, 0.0);
+    }
+
+    void Line(CanvasPoint from, CanvasPoint to) override {
+        cairo_move_to(cr_, from.x, from.y);
+        cairo_line_to(cr_, to.x, to.y);
+        cairo_stroke(cr_);
+    }
+    void Polyline(const std::vector<CanvasPoint>& points) override {
+        if (points.size() < 2) return;
+        cairo_move_to(cr_, points[0].x, points[0].y);
+        for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
+        cairo_stroke(cr_);
+    }
+    void Circle(CanvasPoint centre, double radius) override {
+        cairo_new_sub_path(cr_);
+        cairo_arc(cr_, centre.x, centre.y, radius, 0.0, 2.0 * M_PI);
+        cairo_stroke(cr_);
+    }
+    void Dot(CanvasPoint centre, double radius) override {
+        cairo_new_sub_path(cr_);
+        cairo_arc(cr_, centre.x, centre.y, radius, 0.0, 2.0 * M_PI);
+        cairo_fill(cr_);
+    }
+    void StrokeRect(double x, double y, double width, double height) override {
+        cairo_rectangle(cr_, x, y, width, height);
+        cairo_stroke(cr_);
+    }
+    void FillRect(double x, double y, double width, double height) override {
+        cairo_rectangle(cr_, x, y, width, height);
+        cairo_fill(cr_);
+    }
+
+    void Text(CanvasPoint at, const std::string& text, double size, HAlign h, VAlign v) override {
+        cairo_set_font_size(cr_, size);
+        cairo_text_extents_t te;
+        cairo_text_extents(cr_, text.c_str(), &te);
+        cairo_font_extents_t fe;
+        cairo_font_extents(cr_, &fe);
+        double x = at.x;
+        if (h == HAlign::Centre) x -= te.x_advance * 0.5;
+        if (h == HAlign::Right) x -= te.x_advance;
+        double y = at.y;
+        if (v == VAlign::Top) y += fe.ascent;
+        if (v == VAlign::Middle) y += (fe.ascent - fe.descent) * 0.5;
+        if (v == VAlign::Bottom) y -= fe.descent;
+        cairo_move_to(cr_, x, y);
+        cairo_show_text(cr_, text.c_str());
+        cairo_new_path(cr_);
+    }
+    double TextWidth(const std::string& text, double size) override {
+        cairo_set_font_size(cr_, size);
+        cairo_text_extents_t te;
+        cairo_text_extents(cr_, text.c_str(), &te);
+        return te.x_advance;
+    }
+
+    void Clip(double x, double y, double width, double height) override {
+        cairo_save(cr_);
+        cairo_rectangle(cr_, x, y, width, height);
+        cairo_clip(cr_);
+    }
+    void Unclip() override { cairo_restore(cr_); }
+
+  private:
+    cairo_t* cr_;
+};
+
+cairo_status_t WriteToAtomicFile(void* closure, const unsigned char* data, unsigned int length) {
+    return static_cast<AtomicFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                  : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// A white page, then the figure.
+void DrawPage(cairo_t* cr, const FigurePage& page) {
+    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
+    CairoCanvas canvas(cr);
+    page.draw(canvas);
+}
+
+bool Finish(AtomicFile& file, cairo_status_t status, std::string* error) {
+    if (status != CAIRO_STATUS_SUCCESS) {
+        // A write error already has its reason in the file; anything else is Cairo's.
+        *error = file.error().empty()
+                     ? std::string("cannot draw the figure: ") + cairo_status_to_string(status)
+                     : file.error();
+        return false;
+    }
+    if (!file.Commit()) {
+        *error = file.error();
+        return false;
+    }
+    return true;
+}
+
+// Draws the pages onto a vector surface that streams into `file`.
+template <typename CreateSurface>
+bool WriteVectorFile(const std::string& path, const std::vector<FigurePage>& pages,
+                     CreateSurface create, std::string* error) {
+    AtomicFile file(path);
+    if (!file.ok()) {
+        *error = file.error();
+        return false;
+    }
+    cairo_surface_t* surface = create(&file, pages.front().width, pages.front().height);
+    cairo_t* cr = cairo_create(surface);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            cairo_pdf_surface_set_size(surface, pages[i].width, pages[i].height);
+        }
+        DrawPage(cr, pages[i]);
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    return Finish(file, status, error);
+}
+
+}  // namespace
+
+bool WritePngFigure(const std::string& path, const FigurePage& page, std::string* error) {
+    const int width = static_cast<int>(std::ceil(page.width * kPngPixelsPerPoint));
+    const int height = static_cast<int>(std::ceil(page.height * kPngPixelsPerPoint));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, kPngPixelsPerPoint, kPngPixelsPerPoint);
+    DrawPage(cr, page);
+    cairo_destroy(cr);
+
+    AtomicFile file(path);
+    if (!file.ok()) {
+        cairo_surface_destroy(surface);
+        *error = file.error();
+        return false;
+    }
+    const cairo_status_t status =
+        cairo_surface_write_to_png_stream(surface, WriteToAtomicFile, &file);
+    cairo_surface_destroy(surface);
+    return Finish(file, status, error);
+}
+
+bool WriteSvgFigure(const std::string& path, const FigurePage& page, std::string* error) {
+    return WriteVectorFile(
+        path, {page},
+        [](AtomicFile* file, double w, double h) {
+            return cairo_svg_surface_create_for_stream(WriteToAtomicFile, file, w, h);
+        },
+        error);
+}
+
+bool WritePdfFigures(const std::string& path, const std::vector<FigurePage>& pages,
+                     std::string* error) {
+    if (pages.empty()) {
+        *error = path + ": no pages to write";
+        return false;
+    }
+    return WriteVectorFile(
+        path, pages,
+        [](AtomicFile* file, double w, double h) {
+            return cairo_pdf_surface_create_for_stream(WriteToAtomicFile, file, w, h);
+        },
+        error);
+}

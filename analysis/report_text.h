@@ -1,0 +1,24 @@
+// The design report as text: the design table, the lost rays and the tones in
+// words, the spot statistics per focus and bundle on the nominal planes and,
+// when swept, the through-focus tables. Shared by the report tool and the
+// viewer's report window.
+#pragma once
+
+#include <string>
+
+#include "analysis/spot_analysis.h"
+#include "analysis/startup_figures.h"
+#include "analysis/units.h"
+
+std::string ReportText(const StartupFigures& figures, const SpotAnalysis& spots,
+                       const ReportUnits& units);
+
+// "primary", "secondary", "tertiary", "quaternary" for surfaces 1 to 4.
+const char* MirrorName(int surface);
+// What a self-check tone of this frequency means.
+const char* ToneMeaning(int frequencyHz);
+
+// Arcseconds in a radian, for angles on the sky.
+constexpr double kArcsecondsPerRadian = 206264.80624709636;
+// The wavelength the Airy radii imply: 1.22 lambda = 3.05e-6 R.
+constexpr double kWavelengthInR = 3.05e-6 / 1.22;

@@ -1,0 +1,192 @@
+// The section is drawn with one scale on both axes, so the figure's aspect is
+// the telescope's own.
+#include "analysis/section_figure.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "analysis/plot_axes.h"
+#include "model/ray_tables.h"
+#include "model/records.h"
+
+namespace {
+
+constexpr int kProfileSampling = 16;  // every 16th fan ray, and the rim ray
+constexpr double kPlotWidth = 860.0;
+constexpr double kLeft = 70.0;
+constexpr double kTop = 60.0;
+constexpr double kLegendHeight = 70.0;
+
+const char* const kMirrorNames[5] = {"", "primary", "secondary", "tertiary", "quaternary"};
+const Colour kMirrorColour = {0.05, 0.15, 0.55};
+const Colour kRayColour = {0.85, 0.45, 0.0};
+const Colour kAxisColour = {0.45, 0.45, 0.45};
+const Colour kFocusColour = {0.8, 0.1, 0.1};
+
+// Fan rays inside the aperture, sampled, with the rim ray last.
+std::vector<int> ProfileSamples() {
+    std::vector<int> samples;
+    for (int i = 0; i < ProfileFan.used; i += kProfileSampling) samples.push_back(i);
+    if (ProfileFan.used > 0 && samples.back() != ProfileFan.used - 1) {
+        samples.push_back(ProfileFan.used - 1);
+    }
+    return samples;
+}
+
+void AddMirror(SectionDrawing& s, int k, double dz) {
+    if (ProfileFan.count == 0 || !ProfileFan.rings[0]) return;
+    const RayRecord* fan = ProfileFan.rings[0];
+    // The primary's mesh starts at its inner edge (the hole); the others at the axis.
+    const double inner = k == 1 ? Surfaces[1].innerRadius : 0.0;
+    for (double side : {1.0, -1.0}) {
+        std::vector<SectionPoint> piece;
+        for (int i : ProfileSamples()) {
+            const Vec3& p = fan[i].stages[k].position;
+            if (std::fabs(p.y) < inner) continue;
+            piece.push_back({p.z + dz, side * std::fabs(p.y)});
+        }
+        s.mirrors[k].push_back(std::move(piece));
+    }
+}
+
+// Display rays with x = 0 at the entrance lie in the meridional plane.
+void AddMeridionalRays(SectionDrawing& s, double dz) {
+    const RayTable* table = ActiveDisplayBundle();
+    if (!table) return;
+    const double aperture = Surfaces[1].semiAperture;
+    bool axisRayDrawn = false;
+    for (int r = 0; r < table->count; ++r) {
+        for (int j = 0; j < table->used; ++j) {
+            const RayRecord& ray = table->rings[r][j];
+            if (ray.status == 0) continue;
+            const Vec3& start = ray.stages[0].position;
+            if (std::fabs(start.x) > 1e-9 * aperture) continue;
+            const bool onAxis = std::fabs(start.y) <= 1e-9 * aperture;
+            if (onAxis && axisRayDrawn) continue;
+            axisRayDrawn = axisRayDrawn || onAxis;
+            std::vector<SectionPoint> line;
+            for (int k = 0; k < kStageCount; ++k) {
+                line.push_back({ray.stages[k].position.z + dz, ray.stages[k].position.y});
+            }
+            s.rays.push_back(std::move(line));
+        }
+    }
+}
+
+double Scale(const SectionDrawing& s) { return kPlotWidth / (s.zMax - s.zMin); }
+double PlotHeight(const SectionDrawing& s) { return 2.0 * s.yMax * Scale(s); }
+
+}  // namespace
+
+SectionDrawing SectionOfModel(const ReportUnits& units, double dz) {
+    SectionDrawing s;
+    s.unit = units.layout();
+    for (int k = 1; k <= 4; ++k) AddMirror(s, k, dz);
+    AddMeridionalRays(s, dz);
+    s.f1Z = F1Z + dz;
+    s.f2Z = F2NominalZ + dz;  // F1ToF2 is shifted by the centring too: not F1Z + F1ToF2
+    s.primaryFocusZ = PrimaryFocusZ + dz;
+    s.primaryCentreZ = PrimaryCentreZ + dz;
+    double zMax = s.f2Z, yMax = Surfaces[1].semiAperture;
+    for (int k = 1; k <= 4; ++k) {
+        for (const auto& piece : s.mirrors[k]) {
+            for (const SectionPoint& p : piece) {
+                zMax = std::max(zMax, p.z);
+                yMax = std::max(yMax, std::fabs(p.y));
+            }
+        }
+    }
+    const double margin = 0.04 * (zMax - s.primaryCentreZ);
+    s.zMin = std::min(0.0, s.primaryCentreZ) - margin;
+    s.zMax = zMax + margin;
+    s.yMax = yMax * 1.15;
+    return s;
+}
+
+double SectionWidth(const SectionDrawing&) { return kLeft + kPlotWidth + 40.0; }
+double SectionHeight(const SectionDrawing& s) { return kTop + PlotHeight(s) + kLegendHeight; }
+
+void DrawSection(Canvas& c, const SectionDrawing& s) {
+    const double k = s.unit.perModelUnit;
+    const PlotFrame f = {kLeft,      kTop,       kPlotWidth,  PlotHeight(s),
+                         s.zMin * k, s.zMax * k, -s.yMax * k, s.yMax * k};
+    auto at = [&](double z, double y) { return f.Map(z * k, y * k); };
+    c.SetColour({0.0, 0.0, 0.0});
+    c.Text({kLeft, 18.0},
+           "Meridional section, to scale (rays of the display bundle in the y-z plane)", 12.0,
+           HAlign::Left, VAlign::Top);
+    DrawAxes(c, f, fmt::format("z [{}] from the primary's centre of curvature", s.unit.name),
+             fmt::format("y [{}]", s.unit.name), 12);
+
+    c.Clip(f.left, f.top, f.width, f.height);
+    c.SetColour(kAxisColour);
+    c.SetLineWidth(0.6);
+    c.SetDashed(true);
+    c.Line(at(s.zMin, 0.0), at(s.zMax, 0.0));
+    c.SetDashed(false);
+    c.SetColour(kRayColour);
+    c.SetLineWidth(0.5);
+    for (const auto& ray : s.rays) {
+        std::vector<CanvasPoint> line;
+        for (const SectionPoint& p : ray) line.push_back(at(p.z, p.y));
+        c.Polyline(line);
+    }
+    c.SetColour(kMirrorColour);
+    c.SetLineWidth(2.0);
+    for (int m = 1; m <= 4; ++m) {
+        for (const auto& piece : s.mirrors[m]) {
+            std::vector<CanvasPoint> line;
+            for (const SectionPoint& p : piece) line.push_back(at(p.z, p.y));
+            c.Polyline(line);
+        }
+    }
+    c.Unclip();
+
+    // Mirror names beside their upper rims, marks on the axis below it.
+    for (int m = 1; m <= 4; ++m) {
+        if (s.mirrors[m].empty() || s.mirrors[m][0].empty()) continue;
+        const SectionPoint rim = s.mirrors[m][0].back();
+        const CanvasPoint p = at(rim.z, rim.y);
+        c.SetColour(kMirrorColour);
+        const bool right = m == 1 || m == 3;
+        c.Text({p.x + (right ? 4.0 : -4.0), p.y - 6.0}, fmt::format("M{} {}", m, kMirrorNames[m]),
+               8.5, right ? HAlign::Left : HAlign::Right, VAlign::Bottom);
+    }
+    struct Mark {
+        double z;
+        const char* name;
+        bool below;
+    };
+    const Mark marks[] = {{s.primaryCentreZ, "C (centre of M1)", true},
+                          {s.primaryFocusZ, "primary focus", true},
+                          {s.f1Z, "F1", true},
+                          {s.f2Z, "F2", false}};
+    for (const Mark& m : marks) {
+        const CanvasPoint p = at(m.z, 0.0);
+        c.SetColour(kFocusColour);
+        c.Dot(p, 2.5);
+        c.Text({p.x, m.below ? p.y + 6.0 : p.y - 6.0}, m.name, 8.5, HAlign::Centre,
+               m.below ? VAlign::Top : VAlign::Bottom);
+    }
+
+    // Legend.
+    const double y = f.top + f.height + 44.0;
+    c.SetColour(kMirrorColour);
+    c.SetLineWidth(2.0);
+    c.Line({kLeft, y}, {kLeft + 20.0, y});
+    c.SetColour({0.0, 0.0, 0.0});
+    c.Text({kLeft + 25.0, y}, "mirror profiles", 8.5, HAlign::Left, VAlign::Middle);
+    c.SetColour(kRayColour);
+    c.SetLineWidth(0.8);
+    c.Line({kLeft + 120.0, y}, {kLeft + 140.0, y});
+    c.SetColour({0.0, 0.0, 0.0});
+    c.Text({kLeft + 145.0, y}, "rays from the entrance plane (z = 0) to F2", 8.5, HAlign::Left,
+           VAlign::Middle);
+    c.SetColour(kFocusColour);
+    c.Dot({kLeft + 360.0, y}, 2.5);
+    c.SetColour({0.0, 0.0, 0.0});
+    c.Text({kLeft + 367.0, y}, "points on the axis; equal scales on both axes", 8.5, HAlign::Left,
+           VAlign::Middle);
+}

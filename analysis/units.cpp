@@ -1,0 +1,21 @@
+// Formatting of lengths and field angles for the figures and tables.
+#include "analysis/units.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+std::string FormatLength(double modelLength, const LengthUnit& unit) {
+    return fmt::format("{:.3g} {}", modelLength * unit.perModelUnit, unit.name);
+}
+
+std::string FieldLabel(double thetaDegrees) { return fmt::format("{:g}′", thetaDegrees * 60.0); }
+
+double NiceLengthBelow(double limit) {
+    if (!(limit > 0.0)) return 0.0;
+    const double decade = std::pow(10.0, std::floor(std::log10(limit)));
+    for (double m : {5.0, 2.0, 1.0}) {
+        if (m * decade <= limit) return m * decade;
+    }
+    return decade;
+}

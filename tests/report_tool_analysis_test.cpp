@@ -1,0 +1,196 @@
+// The report tool's analysis outputs: the statistics in the JSON agree with
+// its own spots, the CSV holds exactly the JSON's spots, the through-focus
+// sweep finds the on-axis focus on the nominal planes, units in mm and µm
+// follow from the radius, and the pictures are complete files.
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/report_tool_run.h"
+
+namespace {
+
+using nlohmann::json;
+
+const json& Report(const std::string& arguments) {
+    static std::map<std::string, json> cache;
+    auto it = cache.find(arguments);
+    if (it == cache.end()) {
+        const ToolRun run = RunReport(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.err.empty()) << "no progress line when standard error is no terminal";
+        it = cache.emplace(arguments, json::parse(run.out)).first;
+    }
+    return it->second;
+}
+
+// Centroid and radii of one bundle's spots in the JSON, in long double.
+struct Reference {
+    int spots = 0;
+    long double cx = 0, cy = 0, rms = 0, geo = 0;
+};
+
+Reference ReferenceOf(const json& points, int bundle) {
+    Reference r;
+    for (const json& p : points) {
+        if (p[0] != bundle) continue;
+        r.cx += p[3].get<double>();
+        r.cy += p[4].get<double>();
+        ++r.spots;
+    }
+    r.cx /= r.spots;
+    r.cy /= r.spots;
+    long double sum = 0;
+    for (const json& p : points) {
+        if (p[0] != bundle) continue;
+        const long double dx = p[3].get<double>() - r.cx, dy = p[4].get<double>() - r.cy;
+        sum += dx * dx + dy * dy;
+        r.geo = std::max(r.geo, std::sqrt(dx * dx + dy * dy));
+    }
+    r.rms = std::sqrt(sum / r.spots);
+    return r;
+}
+
+TEST(ReportToolAnalysis, StatisticsAgreeWithTheReportedSpots) {
+    const json& report = Report("--json");
+    for (const char* focus : {"F1", "F2"}) {
+        const json& points = report["spots"][focus]["points"];
+        const json& bundles = report["statistics"][focus]["bundles"];
+        ASSERT_EQ(bundles.size(), 6u);
+        for (const json& b : bundles) {
+            const Reference r = ReferenceOf(points, b["bundle"]);
+            EXPECT_EQ(b["spots"], r.spots) << focus << " " << b["bundle"];
+            const double tolerance = 1e-9 * std::fabs(double(r.rms)) + 1e-20;
+            EXPECT_NEAR(b["centroid"][0].get<double>(), double(r.cx),
+                        1e-18 + 1e-12 * std::fabs(double(r.cx)));
+            EXPECT_NEAR(b["centroid"][1].get<double>(), double(r.cy),
+                        1e-18 + 1e-12 * std::fabs(double(r.cy)));
+            EXPECT_NEAR(b["rmsRadius"].get<double>(), double(r.rms), tolerance)
+                << focus << b["bundle"];
+            EXPECT_NEAR(b["geometricRadius"].get<double>(), double(r.geo),
+                        1e-9 * double(r.geo) + 1e-20);
+            EXPECT_DOUBLE_EQ(b["rmsInAiry"].get<double>(),
+                             b["rmsRadius"].get<double>() /
+                                 report["statistics"][focus]["airyRadius"].get<double>());
+        }
+    }
+    // The 0.5′ field loses its 16 chief rays (ring 0) at the secondary.
+    const json& half = report["statistics"]["F2"]["bundles"][2];
+    EXPECT_EQ(half["fieldAngleArcmin"], 0.5);
+    EXPECT_EQ(half["rays"], 112);
+    EXPECT_EQ(half["spots"], 96);
+    EXPECT_TRUE(half["chief"].is_null());
+    EXPECT_EQ(report["statistics"]["F2"]["fNumber"], 2.7324072505239863);
+}
+
+TEST(ReportToolAnalysis, TextNamesTheLostRaysInWords) {
+    const ToolRun run = RunReport("");
+    EXPECT_NE(run.out.find("the 16 chief rays of the 0.5′ field are lost at the secondary"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("16 × 400 Hz at the secondary: the hit search did not converge"),
+              std::string::npos);
+}
+
+TEST(ReportToolAnalysis, CsvHoldsExactlyTheSpotsOfTheJson) {
+    const std::string folder = MakeTempFolder();
+    const ToolRun run = RunReport("--json --spots-csv " + folder + "/spots.csv");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json report = json::parse(run.out);
+    std::istringstream csv(ReadWholeFile(folder + "/spots.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "focus,bundle,field_arcmin,ring,ray,x_R,y_R");
+    std::map<std::tuple<std::string, int, int, int>, std::pair<double, double>> rows;
+    while (std::getline(csv, line)) {
+        std::istringstream cells(line);
+        std::string focus, bundle, field, ring, ray, x, y;
+        std::getline(cells, focus, ',');
+        std::getline(cells, bundle, ',');
+        std::getline(cells, field, ',');
+        std::getline(cells, ring, ',');
+        std::getline(cells, ray, ',');
+        std::getline(cells, x, ',');
+        std::getline(cells, y, ',');
+        rows[{focus, std::stoi(bundle), std::stoi(ring), std::stoi(ray)}] = {
+            std::strtod(x.c_str(), nullptr), std::strtod(y.c_str(), nullptr)};
+    }
+    size_t compared = 0;
+    for (const char* focus : {"F1", "F2"}) {
+        for (const json& p : report["spots"][focus]["points"]) {
+            const auto key = std::make_tuple(std::string(focus), p[0].get<int>(), p[1].get<int>(),
+                                             p[2].get<int>());
+            ASSERT_EQ(rows.count(key), 1u) << focus << p;
+            // Same bits: the CSV reads back to the very doubles of the JSON.
+            EXPECT_EQ(rows[key].first, p[3].get<double>()) << focus << p;
+            EXPECT_EQ(rows[key].second, p[4].get<double>()) << focus << p;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, rows.size());
+    EXPECT_EQ(compared, 2u * (5 * 112 + 96));
+    RunShell("rm -rf " + folder);
+}
+
+TEST(ReportToolAnalysis, ThroughFocusFindsTheOnAxisFocusOnTheNominalPlanes) {
+    const json& report = Report("--json --through-focus");
+    for (const char* focus : {"F1", "F2"}) {
+        const json& f = report["throughFocus"][focus];
+        EXPECT_EQ(f["offsets"].size(), 41u);
+        const json& display = f["bundles"][0];
+        EXPECT_EQ(display["bundle"], -1);
+        EXPECT_TRUE(display["best"]["bracketed"].get<bool>());
+        EXPECT_LT(std::fabs(display["best"]["offset"].get<double>()), f["step"].get<double>() / 100)
+            << focus;
+    }
+    EXPECT_EQ(report["throughFocus"]["F2"]["nominalPlane"], 1.1);
+    EXPECT_TRUE(Report("--json")["throughFocus"].is_null());
+}
+
+TEST(ReportToolAnalysis, RadiusInMillimetresGivesMicrometresAndArcseconds) {
+    const json& mm = Report("--json --radius-mm 220");
+    const json& plain = Report("--json");
+    EXPECT_EQ(mm["units"]["radiusMm"], 220);
+    // 1.22 lambda = 3.05e-6 R: lambda = 2.5e-6 x 220 mm = 550 nm.
+    EXPECT_NEAR(mm["units"]["wavelengthNm"].get<double>(), 550.0, 1e-9);
+    EXPECT_TRUE(plain["units"]["radiusMm"].is_null());
+    const json& b = mm["statistics"]["F2"]["bundles"][5];
+    EXPECT_DOUBLE_EQ(b["rmsRadiusUm"].get<double>(), b["rmsRadius"].get<double>() * 220000.0);
+    const double focalLength = mm["statistics"]["F2"]["focalLength"];
+    EXPECT_DOUBLE_EQ(b["rmsRadiusArcsec"].get<double>(),
+                     b["rmsRadius"].get<double>() / focalLength * 206264.80624709636);
+    // The plate scale follows the 2′ field's centroid: 120″ over its distance from
+    // the axis (to 1e-6: the focal length uses tan θ, which differs from θ by θ²/3).
+    const json& c = b["centroid"];
+    const double expected = 120.0 / std::hypot(c[0].get<double>(), c[1].get<double>());
+    EXPECT_NEAR(mm["statistics"]["F2"]["plateScaleArcsecPerR"].get<double>(), expected,
+                1e-6 * expected);
+}
+
+TEST(ReportToolAnalysis, PicturesAreCompleteFiles) {
+    const std::string folder = MakeTempFolder();
+    const ToolRun run = RunReport("--quiet --png " + folder + " --svg " + folder + " --pdf " +
+                                  folder + "/report.pdf");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(FolderListing(folder),
+              "main-window-rays.png\nmain-window.png\nreport.pdf\nsection.png\nsection.svg\n"
+              "spot-matrix.png\nspot-matrix.svg\nspot-window-F1.png\nspot-window-F2.png\n"
+              "through-focus-F1.png\nthrough-focus-F1.svg\nthrough-focus-F2.png\n"
+              "through-focus-F2.svg\nthrough-focus-curves.png\nthrough-focus-curves.svg\n");
+    for (const char* png :
+         {"spot-matrix.png", "section.png", "main-window.png", "spot-window-F2.png"}) {
+        EXPECT_EQ(ReadWholeFile(folder + "/" + png).substr(0, 8), "\x89PNG\r\n\x1a\n") << png;
+    }
+    EXPECT_NE(ReadWholeFile(folder + "/section.svg").find("</svg>"), std::string::npos);
+    const std::string pdf = ReadWholeFile(folder + "/report.pdf");
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_NE(pdf.find("/Count 5"), std::string::npos) << "five pages";
+    RunShell("rm -rf " + folder);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// Units, spot statistics and through-focus sweeps as JSON. Lengths are in R
+// with their unit in the key's description under "units"; with R in mm the
+// same figures also appear in µm (keys ending in "Um") and as angles on the
+// sky (keys ending in "Arcsec"). Field angles are in arcminutes, azimuths in
+// degrees.
+#include "tools/analysis_json.h"
+
+#include <cmath>
+
+#include "analysis/report_text.h"
+
+namespace {
+
+void Point(JsonWriter& json, const char* name, SpotPoint p) {
+    json.Key(name);
+    json.BeginArray();
+    json.Number(p.x);
+    json.Number(p.y);
+    json.EndArray();
+}
+
+void WriteUnits(JsonWriter& json, const ReportUnits& u) {
+    json.Key("units");
+    json.BeginObject();
+    json.StringField("length", "R (the primary's radius of curvature)");
+    json.StringField("fieldAngle", "arcmin");
+    json.StringField("azimuth", "deg");
+    json.Key("radiusMm");
+    if (u.physical()) {
+        json.Number(u.radiusMm);
+    } else {
+        json.Null();
+    }
+    json.NumberField("wavelength", kWavelengthInR);
+    json.Key("wavelengthNm");
+    if (u.physical()) {
+        json.Number(kWavelengthInR * u.radiusMm * 1e6);
+    } else {
+        json.Null();
+    }
+    json.EndObject();
+}
+
+void WriteBundleStatistics(JsonWriter& json, const SpotBundle& b, const SpotStatistics& s,
+                           const FocusAnalysis& f, const ReportUnits& u) {
+    json.BeginObject();
+    json.IntegerField("bundle", b.bundle);
+    json.NumberField("fieldAngleArcmin", b.thetaDegrees * 60.0);
+    json.NumberField("azimuthDeg", b.azimuth * (180.0 / M_PI));
+    json.IntegerField("rays", s.rays);
+    json.IntegerField("spots", s.spots);
+    json.Key("chief");
+    if (s.hasChief) {
+        json.BeginArray();
+        json.Number(s.chief.x);
+        json.Number(s.chief.y);
+        json.EndArray();
+    } else {
+        json.Null();
+    }
+    Point(json, "centroid", s.centroid);
+    json.NumberField("rmsRadius", s.rmsRadius);
+    json.NumberField("geometricRadius", s.geometricRadius);
+    json.NumberField("rmsInAiry", s.rmsInAiry);
+    json.NumberField("geometricInAiry", s.geometricInAiry);
+    if (u.physical()) {
+        const double um = u.radiusMm * 1000.0;
+        json.NumberField("rmsRadiusUm", s.rmsRadius * um);
+        json.NumberField("geometricRadiusUm", s.geometricRadius * um);
+        if (f.focalLength > 0.0) {
+            json.NumberField("rmsRadiusArcsec", s.rmsRadius / f.focalLength * kArcsecondsPerRadian);
+            json.NumberField("geometricRadiusArcsec",
+                             s.geometricRadius / f.focalLength * kArcsecondsPerRadian);
+        }
+    }
+    json.EndObject();
+}
+
+void WriteStatistics(JsonWriter& json, const SpotAnalysis& spots, const ReportUnits& u) {
+    json.Key("statistics");
+    json.BeginObject();
+    for (const FocusAnalysis& f : spots.focus) {
+        if (spots.bundles.empty()) break;
+        json.Key(FocusName(f.index));
+        json.BeginObject();
+        json.NumberField("plane", f.modelPlaneZ);
+        json.NumberField("airyRadius", f.airyRadius);
+        json.NumberField("fNumber", f.fNumber);
+        json.NumberField("focalLength", f.focalLength);
+        json.Key("plateScaleArcsecPerR");
+        if (f.focalLength > 0.0) {
+            json.Number(kArcsecondsPerRadian / f.focalLength);
+        } else {
+            json.Null();
+        }
+        if (u.physical()) {
+            json.NumberField("airyRadiusUm", f.airyRadius * u.radiusMm * 1000.0);
+            json.Key("plateScaleArcsecPerMm");
+            if (f.focalLength > 0.0) {
+                json.Number(kArcsecondsPerRadian / (f.focalLength * u.radiusMm));
+            } else {
+                json.Null();
+            }
+        }
+        json.Key("bundles");
+        json.BeginArray();
+        for (size_t i = 0; i < spots.bundles.size(); ++i) {
+            WriteBundleStatistics(json, spots.bundles[i], f.statistics[i], f, u);
+        }
+        json.EndArray();
+        json.EndObject();
+    }
+    json.EndObject();
+}
+
+void WriteThroughFocus(JsonWriter& json, const SpotAnalysis& spots) {
+    json.Key("throughFocus");
+    if (spots.bundles.empty() || spots.focus[0].curves.empty()) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    for (const FocusAnalysis& f : spots.focus) {
+        json.Key(FocusName(f.index));
+        json.BeginObject();
+        json.NumberField("nominalPlane", f.modelPlaneZ);
+        json.NumberField("halfRange", f.sweep.halfRange);
+        json.NumberField("step", f.sweep.step);
+        json.Key("offsets");
+        json.BeginArray();
+        for (const ThroughFocusSample& s : f.curves.front().samples) json.Number(s.offset);
+        json.EndArray();
+        json.Key("bundles");
+        json.BeginArray();
+        for (size_t i = 0; i < spots.bundles.size(); ++i) {
+            const ThroughFocusCurve& c = f.curves[i];
+            json.BeginObject();
+            json.IntegerField("bundle", spots.bundles[i].bundle);
+            json.Key("rmsRadius");
+            json.BeginArray();
+            for (const ThroughFocusSample& s : c.samples) json.Number(s.rmsRadius);
+            json.EndArray();
+            json.Key("geometricRadius");
+            json.BeginArray();
+            for (const ThroughFocusSample& s : c.samples) json.Number(s.geometricRadius);
+            json.EndArray();
+            json.Key("best");
+            json.BeginObject();
+            json.NumberField("offset", c.best.offset);
+            json.NumberField("rmsRadius", c.best.rmsRadius);
+            json.Key("bracketed");
+            json.Bool(c.best.bracketed);
+            json.EndObject();
+            json.EndObject();
+        }
+        json.EndArray();
+        json.EndObject();
+    }
+    json.EndObject();
+}
+
+}  // namespace
+
+void WriteAnalysisMembers(JsonWriter& json, const SpotAnalysis& spots, const ReportUnits& units,
+                          bool throughFocus) {
+    WriteUnits(json, units);
+    WriteStatistics(json, spots, units);
+    if (throughFocus) {
+        WriteThroughFocus(json, spots);
+    } else {
+        json.Key("throughFocus");
+        json.Null();
+    }
+}

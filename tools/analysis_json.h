@@ -1,0 +1,10 @@
+// The analysis members of the report's JSON object: "units", "statistics" and
+// "throughFocus" (null unless a sweep was asked for).
+#pragma once
+
+#include "analysis/spot_analysis.h"
+#include "analysis/units.h"
+#include "tools/report_json.h"
+
+void WriteAnalysisMembers(JsonWriter& json, const SpotAnalysis& spots, const ReportUnits& units,
+                          bool throughFocus);

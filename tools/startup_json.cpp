@@ -1,0 +1,276 @@
+// The members of the report's JSON object that describe the start-up
+// computation: parameters, surfaces, scene, Airy radii, bundles and lost rays,
+// tones, spots on the nominal planes, what each spot window shows when it
+// opens, the camera's first matrices and the trace counts.
+#include "tools/startup_json.h"
+
+#include "model/field_bundles.h"
+#include "model/ray_tables.h"
+#include "model/records.h"
+#include "model/spot_rule.h"
+#include "spot/spot_view.h"
+#include "view3d/camera.h"
+
+namespace {
+
+// The ray sets in the spot diagrams' drawing order: the display bundle (-1),
+// then field bundles 0-4.
+// Pattern 0 has no ray set at all.
+template <typename Visit>
+void ForEachSpotSet(Visit visit) {
+    if (!ActiveDisplayBundle()) return;
+    visit(-1, *ActiveDisplayBundle());
+    for (int c = 0; c < kFieldBundleCount; ++c) visit(c, *ActiveFieldBundle(c));
+}
+
+void WriteSurfaces(JsonWriter& json, const StartupFigures& f) {
+    json.Key("surfaces");
+    json.BeginArray();
+    for (int k = 0; k < kSurfaceCount; ++k) {
+        const SurfaceFigures& s = f.surfaces[k];
+        json.BeginObject();
+        json.IntegerField("index", k);
+        json.NumberField("vertexZ", s.vertexZ);
+        json.NumberField("semiAperture", s.semiAperture);
+        json.NumberField("rimZ", s.rimZ);
+        json.NumberField("innerRadius", s.innerRadius);
+        json.NumberField("innerZ", s.innerZ);
+        json.IntegerField("sideFlag", s.sideFlag);
+        json.IntegerField("triangleCount", s.triangleCount);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+void WriteBundles(JsonWriter& json) {
+    json.Key("bundles");
+    json.BeginArray();
+    ForEachSpotSet([&](int bundle, const RayTable& table) {
+        const FieldSpec field = bundle < 0 ? FieldSpec{0.0, 0.0} : FieldOfBundle(bundle);
+        json.BeginObject();
+        json.IntegerField("bundle", bundle);
+        json.NumberField("fieldAngleDeg", field.thetaDegrees);
+        json.NumberField("azimuth", field.azimuth);
+        json.IntegerField("rays", static_cast<long long>(table.count) * table.used);
+        json.Key("lost");
+        json.BeginArray();
+        for (int r = 0; r < table.count; ++r) {
+            for (int j = 0; j < table.used; ++j) {
+                if (table.rings[r][j].status != 0) continue;
+                json.BeginArray();
+                json.Integer(r);
+                json.Integer(j);
+                json.EndArray();
+            }
+        }
+        json.EndArray();
+        json.EndObject();
+    });
+    json.EndArray();
+}
+
+void WriteTones(JsonWriter& json, const StartupFigures& f) {
+    json.Key("tones");
+    json.BeginArray();
+    for (const AttributedTone& t : f.tones) {
+        json.BeginObject();
+        json.IntegerField("frequency", t.tone.frequencyHz);
+        json.IntegerField("durationMs", t.tone.durationMs);
+        json.IntegerField("bundle", t.bundle);
+        json.IntegerField("ring", t.ring);
+        json.IntegerField("ray", t.ray);
+        json.IntegerField("surface", t.surface);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+// Every spot on the nominal plane of one focus, in drawing order.
+void WriteSpots(JsonWriter& json, int index, double modelPlaneZ, double scenePlaneZ) {
+    const int g = SpotStageOf(index);
+    json.BeginObject();
+    json.NumberField("plane", modelPlaneZ);
+    json.Key("points");
+    json.BeginArray();
+    ForEachSpotSet([&](int bundle, const RayTable& table) {
+        for (int r = 0; r < table.count; ++r) {
+            for (int j = 0; j < table.used; ++j) {
+                const RayRecord& ray = table.rings[r][j];
+                if (ray.status == 0) continue;
+                const SpotPoint spot = SpotOnPlane(ray.stages[g], scenePlaneZ);
+                json.BeginArray();
+                json.Integer(bundle);
+                json.Integer(r);
+                json.Integer(j);
+                json.Number(spot.x);
+                json.Number(spot.y);
+                json.EndArray();
+            }
+        }
+    });
+    json.EndArray();
+    json.EndObject();
+}
+
+void WriteNumbers(JsonWriter& json, const char* name, const double* values, int n) {
+    json.Key(name);
+    json.BeginArray();
+    for (int i = 0; i < n; ++i) json.Number(values[i]);
+    json.EndArray();
+}
+
+void WriteAiryCircle(JsonWriter& json, double radius) {
+    SpotSegment segments[kAiryCircleSegments];
+    AiryCircleSegments(0.0, 0.0, radius, segments);
+    json.BeginArray();
+    for (const SpotSegment& s : segments) {
+        const double ends[4] = {s.from.x, s.from.y, s.to.x, s.to.y};
+        for (double e : ends) json.Number(e);
+    }
+    json.EndArray();
+}
+
+// What spot window `index` shows when it opens: its observation plane at the
+// nominal focus, the box of the spots, the frame fitted around them for a
+// square client area (aspect 1; the frame's width scales with the aspect), the
+// marker cross of each ray set and the chords of its Airy circles. Scene
+// coordinates, as the window draws them.
+void WriteSpotWindow(JsonWriter& json, int index) {
+    const double nominalZ = index == 1 ? F1NominalZ : F2NominalZ;
+    observationPlaneZ[index] = nominalZ;
+    json.BeginObject();
+    json.NumberField("plane", observationPlaneZ[index]);
+    double box[4];
+    SpotBounds(index, &box[0], &box[1], &box[2], &box[3]);
+    WriteNumbers(json, "bounds", box, 4);
+    const SpotFrame frame = SpotFrameOf(1.0, index);
+    const double ortho[4] = {frame.left, frame.right, frame.bottom, frame.top};
+    WriteNumbers(json, "frame", ortho, 4);
+    json.Key("crosses");
+    json.BeginArray();
+    ForEachSpotSet([&](int bundle, const RayTable& table) {
+        SpotPoint centre;
+        json.BeginArray();
+        json.Integer(bundle);
+        if (MarkerCrossCentre(table.rings[0][0], SpotStageOf(index), nominalZ, &centre)) {
+            json.Number(centre.x);
+            json.Number(centre.y);
+        }
+        json.EndArray();
+    });
+    json.EndArray();
+    json.Key("airyCircles");
+    json.BeginArray();
+    if (index == 1) WriteAiryCircle(json, AiryRadiusF1);
+    WriteAiryCircle(json, AiryRadiusF2);
+    json.EndArray();
+    json.EndObject();
+}
+
+void WriteSpotWindows(JsonWriter& json) {
+    json.Key("spotWindows");
+    json.BeginObject();
+    if (ActiveDisplayBundle()) {  // pattern 0 opens no spot window
+        AiryRadiusF1 = ComputeAiryRadiusF1();
+        AiryRadiusF2 = ComputeAiryRadiusF2();
+        json.Key("F1");
+        WriteSpotWindow(json, 1);
+        json.Key("F2");
+        WriteSpotWindow(json, 2);
+    }
+    json.EndObject();
+}
+
+// The camera as the main window sets it up, its projection for a square
+// client area, and the matrix after each rotation key and after a drag step
+// that turns about all three axes at once.
+void WriteCamera(JsonWriter& json, const StartupFigures& f) {
+    View.initialZoomHalfWidth = f.initialZoomHalfWidth;
+    View.zoomHalfWidth = f.initialZoomHalfWidth;
+    View.zoomRatio = 1.0;
+    View.aspect = 1.0;
+    SetStartUpViewMatrix();
+    json.Key("camera");
+    json.BeginObject();
+    WriteNumbers(json, "viewMatrix", View.viewMatrix, 16);
+    const OrthoBox box = ViewProjectionBox(View.zoomHalfWidth);
+    const double ortho[6] = {box.left, box.right, box.bottom, box.top, box.nearZ, box.farZ};
+    WriteNumbers(json, "projection", ortho, 6);
+
+    struct Turn {
+        const char* name;
+        int yStep, xStep, zStep;
+    };
+    const Turn turns[] = {{"Y", 6, 0, 0}, {"X", 0, 6, 0}, {"Z", 0, 0, -6}};
+    double matrix[16];
+    for (const Turn& t : turns) {
+        for (int i = 0; i < 16; ++i) matrix[i] = View.viewMatrix[i];
+        RotateViewMatrix(matrix, t.yStep, t.xStep, t.zStep, View.zoomRatio);
+        WriteNumbers(json, t.name, matrix, 16);
+    }
+    // Y, X and then one step about all three axes at a zoom ratio away from 1.
+    for (int i = 0; i < 16; ++i) matrix[i] = View.viewMatrix[i];
+    RotateViewMatrix(matrix, 6, 0, 0, 1.0);
+    RotateViewMatrix(matrix, 0, 6, 0, 1.0);
+    RotateViewMatrix(matrix, -3, 2, 5, kZoomInFactor);
+    WriteNumbers(json, "combined", matrix, 16);
+
+    ApplyPan(PanDirection::Right);
+    ApplyPan(PanDirection::Up);
+    ApplyZoom(kZoomOutFactor);
+    const double panZoom[4] = {View.panX, View.panY, View.zoomHalfWidth, View.zoomRatio};
+    WriteNumbers(json, "panRightUpZoomOut", panZoom, 4);
+    json.EndObject();
+}
+
+}  // namespace
+
+void WriteStartupMembers(JsonWriter& json, const StartupFigures& f) {
+    json.IntegerField("pattern", f.pattern);
+    json.Key("parameters");
+    json.BeginObject();
+    for (int i = 0; i < 9; ++i) json.NumberField(kParameterNames[i], f.parameters[i]);
+    json.EndObject();
+    json.NumberField("profileMaxHeight", f.profileMaxHeight);
+    WriteSurfaces(json, f);
+
+    json.Key("scene");
+    json.BeginObject();
+    json.Key("centre");
+    json.BeginArray();
+    json.Number(f.centre.cx);
+    json.Number(f.centre.cy);
+    json.Number(f.centre.cz);
+    json.EndArray();
+    json.NumberField("initialZoomHalfWidth", f.initialZoomHalfWidth);
+    json.EndObject();
+
+    json.Key("airyRadius");
+    json.BeginObject();
+    json.NumberField("F1", f.airyF1);
+    json.NumberField("F2", f.airyF2);
+    json.EndObject();
+
+    WriteBundles(json);
+    WriteTones(json, f);
+
+    json.Key("spots");
+    json.BeginObject();
+    json.Key("F1");
+    WriteSpots(json, 1, f.parameters[7], F1NominalZ);
+    json.Key("F2");
+    WriteSpots(json, 2, f.parameters[8], F2NominalZ);
+    json.EndObject();
+
+    WriteSpotWindows(json);
+    WriteCamera(json, f);
+
+    json.Key("traceCalls");
+    json.BeginObject();
+    json.IntegerField("fanPass1", f.traceCalls[static_cast<int>(TracePhase::FanPass1)]);
+    json.IntegerField("respacing", f.traceCalls[static_cast<int>(TracePhase::Respacing)]);
+    json.IntegerField("fanPass2", f.traceCalls[static_cast<int>(TracePhase::FanPass2)]);
+    json.IntegerField("displayBundle", f.traceCalls[static_cast<int>(TracePhase::DisplayBundle)]);
+    json.IntegerField("fieldBundles", f.traceCalls[static_cast<int>(TracePhase::FieldBundles)]);
+    json.EndObject();
+}
