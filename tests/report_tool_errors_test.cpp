@@ -64,7 +64,7 @@ TEST(ReportToolErrors, BadInputGetsOneLineAndANonZeroExit) {
         {"--threads 1025", 2, "takes a whole number from 1 to 1024"},
         {"--threads ''", 2, "takes a whole number from 1 to 1024"},
         {"--threads 99999999999", 2, "takes a whole number from 1 to 1024"},
-        {"--design @/missing.toml", 2, "--design"},
+        {"--design @/missing.toml", 2, "missing.toml: cannot open: No such file or directory"},
     };
     for (const BadInput& c : cases) {
         const std::string folder = MakeTempFolder();

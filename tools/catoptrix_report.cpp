@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     if (!StandardOutputIsOpen()) return Fail("standard output is closed: the report would be lost");
 
     DesignFile design;
-    if (!o.designFile.empty() && !ReadDesignFile(o.designFile, design, error)) return Fail(error, 2);
+    if (!o.designFile.empty() && !ReadDesignFile(o.designFile, design, error))
+        return Fail(error, 2);
 
     ProgressLine progress(o.quiet);
     progress.Step("building the model");

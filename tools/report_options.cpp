@@ -14,8 +14,8 @@
 
 #include <fmt/format.h>
 
-#include "model/worker_pool.h"
 #include <CLI/CLI.hpp>
+#include "model/worker_pool.h"
 
 namespace {
 
@@ -132,12 +132,12 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
                    "bundle pattern: 0 none, 1 one ray, 2 rings (default), 3 diameters")
         ->check(PatternValue());
     o->threads = HardwareThreads();
-    app.add_option("--threads", o->threads,
-                   "threads of the model build (default: every core); every count gives the same bits")
+    app.add_option(
+           "--threads", o->threads,
+           "threads of the model build (default: every core); every count gives the same bits")
         ->check(LaneCount());
     app.add_option("--design", o->designFile, "build the telescope of a design file (TOML)")
-        ->type_name("FILE")
-        ->check(CLI::ExistingFile);
+        ->type_name("FILE");
     app.add_option("--radius-mm", o->units.radiusMm,
                    "the primary's radius of curvature in mm: lengths also in mm, spot sizes in µm")
         ->check(PositiveLength("the radius", 1e9));

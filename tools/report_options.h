@@ -7,8 +7,8 @@
 #include "analysis/units.h"
 
 struct ReportOptions {
-    int pattern = 2;  // the viewer's start-up pattern
-    int threads;      // lanes of the model build; 1 is the sequential reference
+    int pattern = 2;         // the viewer's start-up pattern
+    int threads;             // lanes of the model build; 1 is the sequential reference
     std::string designFile;  // empty: the built-in design
     bool json = false;
     ReportUnits units;
