@@ -121,14 +121,14 @@ void OpenDesign(WindowHandle owner) {
     DesignFile read;
     std::string error;
     if (!ReadDesignFile(chosen, read, error)) {
-        MessageBox(owner, error, "Open Design", MessageBoxOk);
+        MessageBox(owner, error, "Cannot Open Design", MessageBoxOk);
         return;
     }
     const std::vector<std::string> messages = ShowDesign(read.design);
     if (!messages.empty()) {
         MessageBox(owner,
                    fmt::format("{}: the design fails its checks:\n{}", chosen, Joined(messages)),
-                   "Open Design", MessageBoxOk);
+                   "Cannot Open Design", MessageBoxOk);
         return;
     }
     path = chosen;
@@ -141,7 +141,7 @@ void SaveDesignAs(WindowHandle owner) {
     if (!ChooseFileToSave(owner, "Save Design As", kDesignFilter, chosen)) return;
     std::string error;
     if (!WriteDesignFile(chosen, shown, error)) {
-        MessageBox(owner, error, "Save Design As", MessageBoxOk);
+        MessageBox(owner, error, "Cannot Save Design", MessageBoxOk);
         return;
     }
     path = chosen;

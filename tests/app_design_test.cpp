@@ -138,7 +138,7 @@ TEST_F(DesignViewerTest, BadFilesAndFailingDesignsLeaveTheModelAndThePictureAsTh
         Open(path);
         const std::vector<MessageBoxRecord> boxes = RecordedMessageBoxes();
         ASSERT_EQ(boxes.size(), 1u) << c.what;
-        EXPECT_EQ(boxes[0].caption, "Open Design") << c.what;
+        EXPECT_EQ(boxes[0].caption, "Cannot Open Design") << c.what;
         EXPECT_NE(boxes[0].text.find(c.message), std::string::npos)
             << c.what << ": got \"" << boxes[0].text << "\"";
         EXPECT_TRUE(SameBits(ModelFigures(), before)) << c.what;

@@ -13,3 +13,12 @@ target_compile_definitions(design_report_test PRIVATE
   CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs"
   CATOPTRIX_GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/golden")
 add_dependencies(design_report_test catoptrix-report)
+
+# The viewer with designs, in its own X server.
+if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
+  catoptrix_add_test(design_gui_test LABEL gui TIMEOUT 600
+    SOURCES gui/x_session.cpp gui/viewer_session.cpp gui/design_gui_test.cpp)
+  target_compile_definitions(design_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>"
+    CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
+  add_dependencies(design_gui_test catoptrix)
+endif()

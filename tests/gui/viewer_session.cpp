@@ -10,16 +10,17 @@
 #endif
 
 void StartViewer(ViewerRun* run, bool withWindowManager, const char* failPixelFormat,
-                 const std::string& screen) {
+                 const std::string& screen, const std::vector<std::string>& arguments) {
     ASSERT_TRUE(StartXSession(&run->session, withWindowManager, screen)) << "Xvfb did not start";
     if (failPixelFormat)
         setenv("CATOPTRIX_FAIL_PIXEL_FORMAT", failPixelFormat, 1);
     else
         unsetenv("CATOPTRIX_FAIL_PIXEL_FORMAT");
-    run->pid = LaunchProgram(CATOPTRIX_VIEWER);
+    run->pid = LaunchProgram(CATOPTRIX_VIEWER, arguments);
     unsetenv("CATOPTRIX_FAIL_PIXEL_FORMAT");
     if (failPixelFormat) return;
-    run->mainWindow = WaitForWindow("Catoptrix", 60);
+    // The title names the design file when one is given.
+    run->mainWindow = WaitForWindow("Catoptrix( - .*)?", 60);
     ASSERT_NE(run->mainWindow, 0u) << "the main window did not appear";
     run->client = WindowRect(run->mainWindow);
     // The model is built before the window shows; wait for the first frame.

@@ -18,7 +18,8 @@ struct ViewerRun {
 // Starts an X server (with openbox if asked) and the viewer, and waits until
 // the first picture is on the screen.
 void StartViewer(ViewerRun* run, bool withWindowManager, const char* failPixelFormat = nullptr,
-                 const std::string& screen = "1280x1024");
+                 const std::string& screen = "1280x1024",
+                 const std::vector<std::string>& arguments = {});
 // Kills whatever is still running and stops the X server.
 void StopViewer(ViewerRun* run);
 
@@ -57,3 +58,5 @@ constexpr int kPopupItemX = 46;
 constexpr int kFirstItemY = 30;   // "Print", "F1 Spot Diagram"
 constexpr int kSecondItemY = 52;  // "F2 Spot Diagram"
 constexpr int kLastItemY = 53;    // "Exit", "Close" (after the separator)
+constexpr int kOpenDesignY = 77;  // File > "Open Design…", Windows > "Design…"
+constexpr int kSaveDesignY = 99;  // File > "Save Design As…"

@@ -92,10 +92,12 @@ void StopXSession(XSession* session) {
     session->windowManagerPid = session->serverPid = 0;
 }
 
-pid_t LaunchProgram(const std::string& path) {
+pid_t LaunchProgram(const std::string& path, const std::vector<std::string>& arguments) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return Spawn({path});
+    std::vector<std::string> argv = {path};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return Spawn(argv);
 }
 
 bool WaitForExit(pid_t pid, double seconds, int* exitCode) {

@@ -23,7 +23,7 @@ bool StartXSession(XSession* session, bool withWindowManager,
 void StopXSession(XSession* session);
 
 // Starts `path` with LIBGL_ALWAYS_SOFTWARE=1 in the session; returns its pid.
-pid_t LaunchProgram(const std::string& path);
+pid_t LaunchProgram(const std::string& path, const std::vector<std::string>& arguments = {});
 // Waits up to `seconds` for the process to end; true with its exit code if it
 // did. A process that died from a signal reports 128 + signal.
 bool WaitForExit(pid_t pid, double seconds, int* exitCode);

@@ -1,0 +1,114 @@
+// Designs in the real viewer, in a real X server: `--design FILE` shows that
+// telescope and names the file in the title; File > "Open Design…" with a
+// design that fails its checks shows the message box and leaves the picture
+// on screen as it was; a bad file on the command line is refused before any
+// window opens.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/gui/viewer_session.h"
+
+namespace {
+
+ScreenRect ViewArea(const ViewerRun& run) {
+    return {run.client.x, run.client.y + 20, run.client.width, run.client.height - 20};
+}
+
+std::string WindowName(unsigned long window) {
+    std::string name = Xdotool("getwindowname " + std::to_string(window));
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    return name;
+}
+
+// Waits until the window's title is `title`.
+bool WaitForTitle(unsigned long window, const std::string& title) {
+    for (int i = 0; i < 100; ++i) {
+        if (WindowName(window) == title) return true;
+        Pause(0.1);
+    }
+    return false;
+}
+
+class DesignGui : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/catoptrix-design-gui-XXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        StopViewer(&run);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    ViewerRun run;
+    std::string dir;
+};
+
+// In order, but with the quaternary so close to F2 that the generated relay
+// misses the sine condition beyond the entrance aperture.
+const char* const kFailingDesign = R"([foci]
+f1_z = 0.9
+f1_to_f2 = 0.2
+[mirrors]
+secondary_z = 0.3520547945205481
+tertiary_z = 1.228
+quaternary_z = 1.0999
+[aperture]
+entrance_radius = 0.20833333333333334
+exit_aperture = 0.18
+[field]
+angles_arcmin = [0, 0.5, 1, 1.5, 2]
+)";
+
+TEST_F(DesignGui, AFailingDesignOpenedShowsTheMessageBoxAndLeavesThePicture) {
+    StartViewer(&run, true, nullptr, "1280x1024",
+                {"--design", CATOPTRIX_DESIGNS_DIR "/long-relay.toml"});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(WindowName(run.mainWindow), "Catoptrix - long-relay.toml");
+    const ScreenRect view = ViewArea(run);
+    Focus(run.mainWindow);
+    const Image before = StillPicture(view, "design_long_relay");
+
+    const std::string path = dir + "/failing.toml";
+    std::ofstream(path) << kFailingDesign;
+    ChooseMenuItem(run.client, kFileMenuX, kPopupItemX, kOpenDesignY);
+    const unsigned long chooser = WaitForWindow("Open Design", 20);
+    ASSERT_NE(chooser, 0u) << "no file chooser";
+    Pause(0.3);
+    TypeText(path);
+    PressKeys("Return");
+    const unsigned long box = WaitForWindow("Cannot Open Design", 60);
+    ASSERT_NE(box, 0u) << "no message box";
+    TakeScreenshot(ShotDirectory() + "/design_failing_box.png");
+    PressKeys("Return");
+    for (int i = 0; i < 50 && !FindWindows("Cannot Open Design").empty(); ++i) Pause(0.1);
+    EXPECT_TRUE(FindWindows("Cannot Open Design").empty());
+
+    EXPECT_EQ(CountDifferentPixels(StillPicture(view, "design_after_failing"), before), 0);
+    EXPECT_EQ(WindowName(run.mainWindow), "Catoptrix - long-relay.toml");
+
+    // A good design opened after it is shown, and the title follows.
+    ChooseMenuItem(run.client, kFileMenuX, kPopupItemX, kOpenDesignY);
+    ASSERT_NE(WaitForWindow("Open Design", 20), 0u);
+    Pause(0.3);
+    TypeText(CATOPTRIX_DESIGNS_DIR "/builtin.toml");
+    PressKeys("Return");
+    EXPECT_TRUE(WaitForTitle(run.mainWindow, "Catoptrix - builtin.toml"));
+    EXPECT_GT(CountDifferentPixels(StillPicture(view, "design_builtin"), before), 100);
+}
+
+TEST_F(DesignGui, ABadDesignOnTheCommandLineIsRefusedBeforeAnyWindow) {
+    ASSERT_TRUE(StartXSession(&run.session, false));
+    const std::string path = dir + "/bad.toml";
+    std::ofstream(path) << "[foci]\nf1_z = nan\n";
+    run.pid = LaunchProgram(CATOPTRIX_VIEWER, {"--design", path});
+    int exitCode = -1;
+    ASSERT_TRUE(WaitForExit(run.pid, 30, &exitCode));
+    run.pid = 0;
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_TRUE(FindWindows("Catoptrix( - .*)?").empty());
+}
+
+}  // namespace
