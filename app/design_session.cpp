@@ -63,6 +63,7 @@ void RebuildScene(const TelescopeDesign& design, std::vector<std::string>& messa
     View.initialZoomHalfWidth = FitScene();
     View.zoomHalfWidth = View.initialZoomHalfWidth * View.zoomRatio;
     ModelAlive = true;
+    ShowLostRays();
     SetViewProjection(View.zoomHalfWidth);
     RefreshSpotWindows();
     RedrawScene();

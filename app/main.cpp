@@ -12,6 +12,7 @@
 #include "app/early_model.h"
 #include "app/startup_timeline.h"
 #include "app/win_main.h"
+#include "desktop/desktop_install.h"
 #include "platform/platform.h"
 #include "platform/tone_player.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetDesignDialogOpener(ShowDesignDialog);
+    InstallQtDesktopServices();
     // The self-checks of the start-up tracing sound their tones from here on.
     MarkStartupStep(StartupStep::Platform);
     StartTonePlayer();

@@ -6,9 +6,11 @@
 
 #include "app/app_state.h"
 #include "app/design_session.h"
+#include "app/desktop_services.h"
 #include "app/early_model.h"
 #include "app/main_context.h"
 #include "app/spot_window.h"
+#include "model/lost_rays.h"
 #include "model/ray_tables.h"
 #include "view3d/camera.h"
 #include "view3d/fit_scene.h"
@@ -37,6 +39,7 @@ void OnCreate(WindowHandle window) {
     SetStartUpViewMatrix();
     ModelAlive = true;
     if (!DesignPath().empty()) SetWindowTitle(window, MainWindowTitle());
+    ShowLostRays();
 }
 
 void OnDestroy() {
@@ -61,6 +64,12 @@ void OnSize(WindowHandle window, WParam sizeType) {
     PostRedraw(window);
 }
 
+// Home: the view as at start-up, rotation included (R keeps the rotation).
+void ResetWholeView() {
+    SetStartUpViewMatrix();
+    ResetView();
+}
+
 // Escape and "Exit" destroy the window rather than only running its
 // destruction handling: the platform then drops the redraw requests still
 // queued for it, and none of them reaches the released tables.
@@ -75,6 +84,7 @@ void OnKeyDown(WindowHandle window, unsigned key) {
         case KeyF2: ShowNormals = 1 - ShowNormals; break;
         case KeyF3: FirstRaySegment = FirstRaySegment == 4 ? 0 : 4; break;
         case KeyF4: LastRaySegment = LastRaySegment == 4 ? -1 : 4; break;
+        case KeyHome: ResetWholeView(); break;
         default: return;
     }
     RedrawScene();
@@ -98,6 +108,8 @@ void OnChar(unsigned character) {
         // Upper-case Z turns the negative way about the axis toward the viewer.
         case 'Z': Rotate(0, 0, -6); break;
         case 'z': Rotate(0, 0, 6); break;
+        case 'C':
+        case 'c': ColourRaysByField = 1 - ColourRaysByField; break;
         default: return;
     }
     RedrawScene();
@@ -126,6 +138,33 @@ void OnMouseMove(int32_t x, int32_t y) {
     lastMouseY = y;
 }
 
+// The wheel zooms as M and m do, one step a notch: away from the user shows
+// less (m), towards the user more (M). Partial notches of fine-grained wheels
+// add up until they make a whole one.
+void OnMouseWheel(int delta) {
+    static int pending = 0;
+    pending += delta;
+    int steps = pending / 120;
+    pending -= steps * 120;
+    if (steps == 0) return;
+    for (; steps > 0; --steps) ZoomView(kZoomInFactor);
+    for (; steps < 0; ++steps) ZoomView(kZoomOutFactor);
+    RedrawScene();
+}
+
+WindowPicture ScenePicture(WindowHandle window) {
+    WindowPicture picture;
+    picture.title = "Catoptrix";
+    Rect client;
+    GetClientRect(window, client);
+    picture.width = client.right;
+    picture.height = client.bottom;
+    picture.render = [](int width, int height, RgbaPicture& out) {
+        return ModelAlive && MainRC && CaptureScenePicture(width, height, out);
+    };
+    return picture;
+}
+
 void OnCommand(WindowHandle window, unsigned command) {
     switch (command) {
         case IDM_EXIT: DestroyWindow(window); break;
@@ -140,7 +179,19 @@ void OnCommand(WindowHandle window, unsigned command) {
         case IDM_SAVE_DESIGN_AS: SaveDesignAs(window); break;
         case IDM_DESIGN_WINDOW: OpenDesignDialog(window); break;
         case IDM_DESIGN_REQUESTED: ShowRequestedDesign(); break;
-        default: break;  // IDM_PRINT does nothing
+        case IDM_PRINT:
+            if (Desktop().printPicture) Desktop().printPicture(ScenePicture(window));
+            break;
+        case IDM_SAVE_PICTURE:
+            if (Desktop().savePicture) Desktop().savePicture(ScenePicture(window));
+            break;
+        case IDM_HELP_KEYS:
+            if (Desktop().showKeysAndMouse) Desktop().showKeysAndMouse();
+            break;
+        case IDM_HELP_ABOUT:
+            if (Desktop().showAbout) Desktop().showAbout();
+            break;
+        default: break;
     }
 }
 
@@ -148,6 +199,11 @@ int32_t MouseX(LParam lParam) { return int32_t(LowWord(lParam)); }
 int32_t MouseY(LParam lParam) { return int32_t(HighWord(lParam)); }
 
 }  // namespace
+
+// Lost rays are left out of every picture; the status line says so.
+void ShowLostRays() {
+    if (MainWindow) SetStatusText(MainWindow, LostRaysText(LostRays()));
+}
 
 void RedrawScene() {
     if (!ModelAlive || !MainRC) return;
@@ -168,6 +224,7 @@ LResult MainWindowProcedure(WindowHandle window, unsigned message, WParam wParam
         case MsgLButtonDown: OnLButtonDown(MouseX(lParam), MouseY(lParam)); return 0;
         case MsgMouseMove: OnMouseMove(MouseX(lParam), MouseY(lParam)); return 0;
         case MsgLButtonUp: dragging = 0; return 0;
+        case MsgMouseWheel: OnMouseWheel(WheelDelta(wParam)); return 0;
         case MsgCommand: OnCommand(window, LowWord(wParam)); return 0;
         default: return DefaultWindowProcedure(window, message, wParam, lParam);
     }

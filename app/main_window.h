@@ -9,3 +9,7 @@ LResult MainWindowProcedure(WindowHandle window, unsigned message, WParam wParam
 
 // Draws the 3D view unless the model is gone or the window has no context yet.
 void RedrawScene();
+
+// The status line that names the rays the trace lost (none: no status line);
+// shown at creation and again whenever the model is rebuilt.
+void ShowLostRays();

@@ -7,26 +7,38 @@
 
 namespace {
 
+// Items added to a menu go after the original ones, so those keep their places.
+MenuItem SavePictureItem() { return {"Save Picture\u2026", IDM_SAVE_PICTURE, false, "Ctrl+S"}; }
+
 MenuPopup SpotFileMenu() {
-    return {"File", {{"Print", IDM_PRINT}, MenuSeparator(), {"Close", IDM_CLOSE}}};
+    return {"File",
+            {{"Print", IDM_PRINT},
+             MenuSeparator(),
+             {"Close", IDM_CLOSE},
+             MenuSeparator(),
+             SavePictureItem()}};
 }
 
 }  // namespace
 
 void RegisterMenus() {
-    RegisterMenu({"CATOPTRIX",
-                  {{"File",
-                    {{"Print", IDM_PRINT},
-                     MenuSeparator(),
-                     {"Exit", IDM_EXIT},
-                     MenuSeparator(),
-                     {"Open Design\u2026", IDM_OPEN_DESIGN},
-                     {"Save Design As\u2026", IDM_SAVE_DESIGN_AS}}},
-                   {"Windows",
-                    {{"F1 Spot Diagram", IDM_F1SPOT},
-                     {"F2 Spot Diagram", IDM_F2SPOT},
-                     MenuSeparator(),
-                     {"Design\u2026", IDM_DESIGN_WINDOW}}}}});
+    RegisterMenu(
+        {"CATOPTRIX",
+         {{"File",
+           {{"Print", IDM_PRINT},
+            MenuSeparator(),
+            {"Exit", IDM_EXIT},
+            MenuSeparator(),
+            {"Open Design\u2026", IDM_OPEN_DESIGN},
+            {"Save Design As\u2026", IDM_SAVE_DESIGN_AS},
+            MenuSeparator(),
+            SavePictureItem()}},
+          {"Windows",
+           {{"F1 Spot Diagram", IDM_F1SPOT},
+            {"F2 Spot Diagram", IDM_F2SPOT},
+            MenuSeparator(),
+            {"Design\u2026", IDM_DESIGN_WINDOW}}},
+          {"Help", {{"Keys and Mouse", IDM_HELP_KEYS}, {"About Catoptrix", IDM_HELP_ABOUT}}}}});
     RegisterMenu({"F1SPOTDIAGRAM", {SpotFileMenu()}});
     RegisterMenu({"F2SPOTDIAGRAM", {SpotFileMenu()}});
 }

@@ -5,6 +5,7 @@
 #include "app/spot_window.h"
 
 #include "app/app_state.h"
+#include "app/desktop_services.h"
 #include "app/main_context.h"
 #include "model/records.h"
 #include "spot/spot_drawing.h"
@@ -143,12 +144,47 @@ void OnDestroy(const SpotConstants& k, WindowHandle window) {
     MakeMainContextCurrent();
 }
 
+// The spots and circles as the window shows them, into the current target.
+void DrawSpotContent(void* constants) {
+    const SpotConstants& k = *static_cast<const SpotConstants*>(constants);
+    DrawSpots(k.index);
+    DrawAiryCircles(k);
+}
+
+// The window's picture at any size of its aspect: the same drawing in the same
+// frame (the projection is the context's, as last fitted), offscreen.
+WindowPicture SpotPicture(const SpotConstants& k, WindowHandle window) {
+    WindowPicture picture;
+    picture.title = k.title;
+    Rect client;
+    GetClientRect(window, client);
+    picture.width = client.right;
+    picture.height = client.bottom;
+    const SpotConstants* constants = &k;
+    picture.render = [constants](int width, int height, RgbaPicture& out) {
+        SpotWindowState& s = *constants->state;
+        if (!ModelAlive || !s.renderingContext) return false;
+        MakeCurrent(s.deviceContext, s.renderingContext);
+        const bool ok = RenderOffscreen(width, height, DrawSpotContent,
+                                        const_cast<SpotConstants*>(constants), out);
+        MakeMainContextCurrent();
+        return ok;
+    };
+    return picture;
+}
+
 void OnCommand(const SpotConstants& k, WindowHandle window, unsigned command) {
     switch (command) {
         // Closing destroys the window; its destruction does the rest.
         case IDM_CLOSE: SendMessage(window, MsgClose, 0, 0); break;
         case IDM_REDRAW: DrawSpotWindow(k, false); break;
-        default: break;  // IDM_PRINT does nothing
+        case IDM_PRINT:
+            if (Desktop().printPicture) Desktop().printPicture(SpotPicture(k, window));
+            break;
+        case IDM_SAVE_PICTURE:
+            if (Desktop().savePicture) Desktop().savePicture(SpotPicture(k, window));
+            break;
+        default: break;
     }
 }
 

@@ -23,6 +23,7 @@ struct WindowRecord {
     bool sizeReported = false;  // a MsgSize has been sent
     unsigned reportedSizeType = SizeRestored;
     int reportedWidth = 0, reportedHeight = 0;
+    std::string statusText;  // the status line, "" for none
     void* native = nullptr;  // backend state, private to the backend
 };
 
@@ -57,6 +58,7 @@ void CreateNativeWindow(WindowRecord& window);  // built hidden, placed and size
 void ShowNativeWindow(WindowRecord& window);
 void DestroyNativeWindow(WindowRecord& window);
 void ClientSize(const WindowRecord& window, int& width, int& height);
+void ShowStatusText(WindowRecord& window);  // shows window.statusText
 ScreenSize Screen();
 
 void ProcessPendingEvents();  // never blocks

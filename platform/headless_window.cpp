@@ -48,6 +48,9 @@ void ClientSize(const WindowRecord& window, int& width, int& height) {
     height = Native(window).height;
 }
 
+// The text is kept in the record; a headless window has no room for it.
+void ShowStatusText(WindowRecord&) {}
+
 ScreenSize Screen() { return screen; }
 
 void ProcessPendingEvents() {}

@@ -45,13 +45,20 @@ enum Message : unsigned {
     MsgLButtonDown,  // as MsgMouseMove
     MsgLButtonUp,    // as MsgMouseMove
     MsgCommand,      // wParam: command id of a menu item (or any posted command)
+    MsgMouseWheel,   // wParam: WheelDelta (120 a notch, positive away from the user);
+                     // lParam: client x low word, y high word
 };
+
+// The signed wheel turn of a MsgMouseWheel, in 1/120 notches.
+inline int WheelDelta(WParam wParam) { return int(std::int32_t(std::uint32_t(wParam))); }
+inline WParam MakeWheelWParam(int delta) { return WParam(std::uint32_t(std::int32_t(delta))); }
 
 enum SizeType : unsigned { SizeRestored = 0, SizeMinimized = 1, SizeMaximized = 2 };
 
 // Virtual keys of MsgKeyDown. Letters and digits arrive as their upper-case ASCII code.
 enum VirtualKey : unsigned {
     KeyEscape = 0x1B,
+    KeyHome = 0x24,
     KeyLeft = 0x25,
     KeyUp = 0x26,
     KeyRight = 0x27,
@@ -99,6 +106,7 @@ struct MenuItem {
     std::string text;  // shown exactly as given (no mnemonic markers)
     int command = 0;   // posted as MsgCommand with wParam = command
     bool separator = false;
+    std::string shortcut = "";  // e.g. "Ctrl+S": the key combination that also chooses it; "" none
 };
 inline MenuItem MenuSeparator() { return MenuItem{"", 0, true}; }
 struct MenuPopup {
@@ -154,6 +162,13 @@ struct Rect {
 // The drawing area under the menu bar: left = top = 0, right/bottom = width/height in device
 // pixels.
 bool GetClientRect(WindowHandle window, Rect& rect);
+// A line of text along the bottom of the window's frame, below the drawing area
+// ("" removes it). Meant to be set before the window is first shown: a line that
+// appears later takes its height from the drawing area, which is then resized.
+void SetStatusText(WindowHandle window, const std::string& text);
+// The status line as last set ("" for none).
+std::string StatusText(WindowHandle window);
+
 struct ScreenSize {
     int width, height;
 };

@@ -3,8 +3,11 @@
 // window never takes focus (a click on it activates the frame instead).
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStatusBar>
+#include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 #include <cmath>
 
@@ -15,6 +18,7 @@ namespace {
 unsigned VirtualKeyOf(int key) {
     switch (key) {
         case Qt::Key_Escape: return KeyEscape;
+        case Qt::Key_Home: return KeyHome;
         case Qt::Key_Left: return KeyLeft;
         case Qt::Key_Up: return KeyUp;
         case Qt::Key_Right: return KeyRight;
@@ -83,6 +87,16 @@ void QtGLWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void QtGLWindow::mouseMoveEvent(QMouseEvent* event) { PostMouse(MsgMouseMove, event); }
 
+void QtGLWindow::wheelEvent(QWheelEvent* event) {
+    const double ratio = devicePixelRatio();
+    const QPointF at = event->position();
+    const int x = std::max(0, DevicePixels(at.x(), ratio));
+    const int y = std::max(0, DevicePixels(at.y(), ratio));
+    InputMessage(record, MsgMouseWheel, MakeWheelWParam(event->angleDelta().y()),
+                 MakeLParam(unsigned(x), unsigned(y)));
+    event->accept();
+}
+
 void QtGLWindow::keyPressEvent(QKeyEvent* event) { frame->ForwardKey(event); }
 
 QtFrame::QtFrame(WindowRecord* record) : record(record) {
@@ -107,12 +121,31 @@ void QtFrame::BuildMenuBar(const MenuDescription& menu) {
             }
             QAction* action =
                 qtMenu->addAction(QString::fromStdString(item.text).replace("&", "&&"));
+            if (!item.shortcut.empty())
+                action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
             WindowRecord* target = record;
             const WParam command = WParam(item.command);
             QObject::connect(action, &QAction::triggered,
                              [target, command] { InputMessage(target, MsgCommand, command, 0); });
         }
     }
+}
+
+// A permanent label, not a status message: menus clear messages as the pointer
+// passes over their items.
+void QtFrame::ShowStatusText(const std::string& text) {
+    if (text.empty()) {
+        if (QStatusBar* bar = findChild<QStatusBar*>()) bar->hide();
+        return;
+    }
+    if (!statusLabel) {
+        statusBar()->setSizeGripEnabled(false);
+        statusBar()->setFocusPolicy(Qt::NoFocus);
+        statusLabel = new QLabel(statusBar());
+        statusBar()->addWidget(statusLabel, 1);
+    }
+    statusLabel->setText(QString::fromStdString(text));
+    statusBar()->show();
 }
 
 void QtFrame::ForwardKey(QKeyEvent* event) {

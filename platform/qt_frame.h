@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 
+class QLabel;
 class QOpenGLContext;
 class QKeyEvent;
 class QMouseEvent;
@@ -25,6 +26,7 @@ class QtGLWindow : public QWindow {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
@@ -45,6 +47,8 @@ class QtFrame : public QMainWindow {
     void ClientSize(int& width, int& height) const;
     unsigned SizeTypeNow() const;
     void ReportSize();
+    // The status line under the drawing area; "" hides it.
+    void ShowStatusText(const std::string& text);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -55,6 +59,7 @@ class QtFrame : public QMainWindow {
   private:
     void BuildMenuBar(const MenuDescription& menu);
     WindowRecord* record;
+    QLabel* statusLabel = nullptr;
 };
 
 // The surface format of every GL window and context of this backend.

@@ -140,6 +140,10 @@ void ClientSize(const WindowRecord& window, int& width, int& height) {
     if (const QtFrame* frame = Frame(window)) frame->ClientSize(width, height);
 }
 
+void ShowStatusText(WindowRecord& window) {
+    if (QtFrame* frame = Frame(window)) frame->ShowStatusText(window.statusText);
+}
+
 ScreenSize Screen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return ScreenSize{0, 0};

@@ -133,6 +133,14 @@ bool GetClientRect(WindowHandle window, Rect& rect) {
     return true;
 }
 
+void SetStatusText(WindowHandle window, const std::string& text) {
+    if (!IsWindow(window) || window->statusText == text) return;
+    window->statusText = text;
+    backend::ShowStatusText(*window);
+}
+
+std::string StatusText(WindowHandle window) { return window ? window->statusText : ""; }
+
 ScreenSize GetScreenSize() {
     if (!StartPlatform()) return ScreenSize{0, 0};
     return backend::Screen();

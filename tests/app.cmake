@@ -4,6 +4,9 @@
 catoptrix_add_test(app_window_test LABEL gl
   SOURCES app_fixture.cpp app_main_window_test.cpp app_spot_window_test.cpp
   LIBS catoptrix_app catoptrix_platform_headless)
+catoptrix_add_test(app_viewer_additions_test LABEL gl
+  SOURCES app_fixture.cpp app_viewer_additions_test.cpp
+  LIBS catoptrix_app catoptrix_platform_headless)
 catoptrix_add_test(app_lifecycle_test LABEL gl
   SOURCES app_fixture.cpp app_lifecycle_test.cpp
   LIBS catoptrix_app catoptrix_platform_headless)
@@ -19,7 +22,7 @@ catoptrix_add_test(app_startup_failure_test LABEL gl
 if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   catoptrix_add_test(app_gui_test LABEL gui TIMEOUT 900
     SOURCES gui/x_session.cpp gui/viewer_session.cpp gui/main_window_gui_test.cpp gui/spot_window_gui_test.cpp
-            gui/window_frame_gui_test.cpp
+            gui/window_frame_gui_test.cpp gui/viewer_additions_gui_test.cpp
     LIBS)
   target_compile_definitions(app_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
   add_dependencies(app_gui_test catoptrix)

@@ -38,9 +38,18 @@ TEST(MainWindow, IsSquareFromTheSmallerScreenSideAndSitsAt30And10) {
         EXPECT_EQ(w.y, 10);
         EXPECT_EQ(w.title, "Catoptrix");
         ASSERT_NE(w.menu, nullptr);
-        ASSERT_EQ(w.menu->popups.size(), 2u);
+        // "File" and "Windows" first, as they always were; "Help" after them.
+        ASSERT_EQ(w.menu->popups.size(), 3u);
         EXPECT_EQ(w.menu->popups[0].title, "File");
         EXPECT_EQ(w.menu->popups[1].title, "Windows");
+        EXPECT_EQ(w.menu->popups[2].title, "Help");
+        const std::vector<MenuItem>& file = w.menu->popups[0].items;
+        ASSERT_GE(file.size(), 4u);
+        EXPECT_EQ(file[0].text, "Print");
+        EXPECT_TRUE(file[1].separator);
+        EXPECT_EQ(file[2].text, "Exit");
+        EXPECT_EQ(file.back().text, "Save Picture\u2026");
+        EXPECT_EQ(file.back().shortcut, "Ctrl+S");
         SendKey(MainWindow, KeyEscape);
         EXPECT_EQ(RunMessageLoop(), 0);
     }

@@ -3,7 +3,7 @@ add_library(catoptrix_model_fixture STATIC model_fixture.cpp)
 target_include_directories(catoptrix_model_fixture PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(catoptrix_model_fixture PUBLIC catoptrix_startup)
 
-foreach(name ray_tables ray_tracer profile_fan display_bundle field_bundles skew_tracer first_guess parallel_build mesh fit_scene)
+foreach(name ray_tables ray_tracer profile_fan display_bundle field_bundles skew_tracer first_guess parallel_build mesh fit_scene lost_rays)
   catoptrix_add_test(${name}_test LABEL unit SOURCES ${name}_test.cpp LIBS catoptrix_model_fixture)
 endforeach()
 

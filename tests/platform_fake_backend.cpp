@@ -8,6 +8,7 @@ const char* Name() { return "fake"; }
 void CreateNativeWindow(WindowRecord&) {}
 void ShowNativeWindow(WindowRecord&) {}
 void DestroyNativeWindow(WindowRecord&) {}
+void ShowStatusText(WindowRecord&) {}
 void ClientSize(const WindowRecord& window, int& width, int& height) {
     width = window.width;
     height = window.height;

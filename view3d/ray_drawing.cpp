@@ -76,7 +76,13 @@ void DrawFieldRay(const RayRecord& ray, int ringColor) {
     }
 }
 
-// Field bundles: bundle 0 (on axis) in white, the others in the colour of the ring index.
+// Field bundles: bundle 0 (on axis) in white, the others in the colour of the
+// ring index; or, coloured by field, each bundle in a colour of its own.
+int FieldRingColour(int c, int m) {
+    if (ColourRaysByField != 0) return FieldRayColour(c);
+    return c == 0 ? 8 : m;
+}
+
 void DrawFieldBundles() {
     for (int c = 0; c < kFieldBundleCount; ++c) {
         const RayTable* table = ActiveFieldBundle(c);
@@ -84,7 +90,7 @@ void DrawFieldBundles() {
         for (int m = FirstDrawnRing(); m < table->count; ++m) {
             const RayRecord* ring = Ring(table, m);
             if (!ring) continue;
-            const int ringColor = c == 0 ? 8 : m;
+            const int ringColor = FieldRingColour(c, m);
             SetColor(ringColor);
             for (int j = 0; j < table->used; ++j) DrawFieldRay(ring[j], ringColor);
         }
@@ -149,6 +155,15 @@ void DrawProfileFan() {
 }
 
 }  // namespace
+
+int ColourRaysByField = 0;
+
+// White on axis, then cyan, yellow, orange and violet outwards: none of them is
+// the blue of the display bundle or the red of the normals.
+int FieldRayColour(int c) {
+    constexpr int kFieldColour[kFieldBundleCount] = {8, 2, 11, 7, 12};
+    return c >= 0 && c < kFieldBundleCount ? kFieldColour[c] : 8;
+}
 
 void DrawRays() {
     glLineWidth(1.0f);

@@ -10,6 +10,11 @@ extern int ShowNormals;  // non-zero: field-bundle rays show the normals at surf
 extern int
     FirstRaySegment;  // 4 or 0: first segment of field-bundle rays; non-zero draws the axis line
 extern int LastRaySegment;  // -1 or 4: last segment of all bundle rays; -1 draws none
+// 0 (the start): field rays in the colour of their ring, the on-axis bundle in
+// white; 1: every ray of a field bundle in that field's colour (FieldRayColour).
+extern int ColourRaysByField;
+// Palette index of field bundle c when the rays are coloured by field.
+int FieldRayColour(int c);
 
 // Presents the finished frame on the main window. The application installs its
 // buffer swap (of the main window's device context) here; with none installed

@@ -54,9 +54,10 @@ ScreenRect ColourBox(const Image& image, int r, int g, int b);
 // Menu geometry of the viewer's menus, relative to a window's area.
 constexpr int kFileMenuX = 17;
 constexpr int kWindowsMenuX = 71;
+constexpr int kHelpMenuX = 126;
 constexpr int kPopupItemX = 46;
-constexpr int kFirstItemY = 30;   // "Print", "F1 Spot Diagram"
-constexpr int kSecondItemY = 52;  // "F2 Spot Diagram"
+constexpr int kFirstItemY = 30;   // "Print", "F1 Spot Diagram", "Keys and Mouse"
+constexpr int kSecondItemY = 52;  // "F2 Spot Diagram", "About Catoptrix"
 constexpr int kLastItemY = 53;    // "Exit", "Close" (after the separator)
 constexpr int kOpenDesignY = 77;  // File > "Open Design…", Windows > "Design…"
 constexpr int kSaveDesignY = 99;  // File > "Save Design As…"

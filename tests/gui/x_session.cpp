@@ -179,6 +179,12 @@ Image TakeScreenshot(const std::string& pngPath) {
     return image;
 }
 
+bool ReadImageFile(const std::string& path, Image* image) {
+    const std::string ppm = ShotDirectory() + "/read.ppm";
+    RunCapture("convert '" + path + "' -depth 8 -alpha off ppm:" + ppm + " 2>/dev/null");
+    return ReadPpm(ppm, image);
+}
+
 Image Crop(const Image& image, const ScreenRect& rect) {
     Image out;
     int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);

@@ -58,6 +58,8 @@ struct Image {
 // that is not empty, for a human to look at.
 Image TakeScreenshot(const std::string& pngPath);
 Image Crop(const Image& image, const ScreenRect& rect);
+// Reads a picture file of any format ImageMagick knows (a PNG, say).
+bool ReadImageFile(const std::string& path, Image* image);
 
 // Pixels within `tolerance` (per channel) of the colour (r, g, b), 0-255.
 int CountColour(const Image& image, int r, int g, int b, int tolerance = 24);

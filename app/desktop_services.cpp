@@ -1,0 +1,8 @@
+#include "app/desktop_services.h"
+
+namespace {
+DesktopServices installed;
+}
+
+void InstallDesktopServices(const DesktopServices& services) { installed = services; }
+const DesktopServices& Desktop() { return installed; }

@@ -1,0 +1,33 @@
+// What a desktop adds to the program's windows: dialogs and windows that need a
+// toolkit of their own (saving and printing pictures, help). The viewer installs
+// the Qt implementation at start; without one, as on the headless platform the
+// window tests use, these commands do nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/picture_capture.h"
+#include "platform/platform.h"
+
+// What a window shows, as the picture commands need it.
+struct WindowPicture {
+    std::string title;  // the window's title, also the suggested file name
+    int width = 0;      // the drawing area now, device pixels
+    int height = 0;
+    // Renders the picture at width x height (the window's aspect); false on failure.
+    std::function<bool(int width, int height, RgbaPicture& picture)> render;
+};
+
+struct DesktopServices {
+    // File > "Save Picture…": asks for a file and a size, writes the picture.
+    void (*savePicture)(const WindowPicture& picture) = nullptr;
+    // File > "Print": the print dialog, then the picture on one page.
+    void (*printPicture)(const WindowPicture& picture) = nullptr;
+    // Help > "Keys and Mouse" and Help > "About Catoptrix".
+    void (*showKeysAndMouse)() = nullptr;
+    void (*showAbout)() = nullptr;
+};
+
+void InstallDesktopServices(const DesktopServices& services);
+const DesktopServices& Desktop();

@@ -1,0 +1,204 @@
+// What the viewer adds for a designer, in the real program under a window
+// manager: Save Picture writes the window's own picture, Print reaches a PDF
+// file without a printer, Help lists every binding, and the wheel, Home and C
+// act on the 3D view.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/gui/viewer_session.h"
+
+namespace {
+
+bool FileAppears(const std::string& path, double seconds) {
+    for (int i = 0; i < int(seconds / 0.1); ++i) {
+        if (access(path.c_str(), R_OK) == 0) return true;
+        Pause(0.1);
+    }
+    return false;
+}
+
+// The drawing area of a window whose client (menu bar, drawing, status line)
+// is `client`: found where the saved picture matches the screen, a row of the
+// menu bar's height at a time. -1 when it matches nowhere.
+int MatchingRow(const Image& screen, const ScreenRect& client, const Image& picture) {
+    for (int dy = 0; dy <= client.height - picture.height; ++dy) {
+        const ScreenRect area = {client.x, client.y + dy, picture.width, picture.height};
+        if (CountDifferentPixels(Crop(screen, area), picture) == 0) return dy;
+    }
+    return -1;
+}
+
+class ViewerAdditionsGui : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/catoptrix-home-XXXXXX";
+        home = mkdtemp(pattern);
+        setenv("HOME", home.c_str(), 1);  // where the dialogs suggest their files
+    }
+    void TearDown() override {
+        StopViewer(&run);
+        RunCapture("rm -rf '" + home + "'");
+    }
+    // Ctrl+S in the focused window, a file name typed over the suggested one.
+    void SavePictureAs(unsigned long window, const std::string& path) {
+        Focus(window);
+        PressKeys("ctrl+s");
+        const unsigned long dialog = WaitForWindow("Save Picture", 20);
+        ASSERT_NE(dialog, 0u);
+        Pause(0.5);
+        TakeScreenshot(ShotDirectory() + "/save_picture_dialog.png");
+        TypeText(path);
+        PressKeys("Return");
+        ASSERT_TRUE(FileAppears(path, 20)) << path;
+        Pause(0.5);
+    }
+    ViewerRun run;
+    std::string home;
+};
+
+TEST_F(ViewerAdditionsGui, SavePictureWritesWhatTheMainAndASpotWindowShow) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    Focus(run.mainWindow);
+    PressKeys("F4");
+    const std::string mainPath = home + "/main.png";
+    SavePictureAs(run.mainWindow, mainPath);
+    ASSERT_FALSE(HasFatalFailure());
+    Image saved;
+    ASSERT_TRUE(ReadImageFile(mainPath, &saved));
+    EXPECT_EQ(saved.width, run.client.width);
+    Focus(run.mainWindow);
+    StillPicture(run.client);
+    EXPECT_GE(MatchingRow(TakeScreenshot(""), run.client, saved), 15)
+        << "the saved picture is not the 3D view under the menu bar";
+
+    ChooseMenuItem(run.client, kWindowsMenuX, 119, kSecondItemY);
+    const unsigned long f2 = WaitForWindow("F2 Spot Diagram", 20);
+    ASSERT_NE(f2, 0u);
+    const ScreenRect f2Client = WindowRect(f2);
+    Focus(f2);
+    PressKeys("Up", 30);  // a defocused plane: rings of spots
+    const std::string spotPath = home + "/f2.png";
+    SavePictureAs(f2, spotPath);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ReadImageFile(spotPath, &saved));
+    Focus(f2);
+    StillPicture(f2Client, "save_picture_f2_screen");
+    EXPECT_GE(MatchingRow(TakeScreenshot(""), f2Client, saved), 15)
+        << "the saved picture is not the spot diagram";
+}
+
+TEST_F(ViewerAdditionsGui, PrintWritesAPdfWhoseFirstPageHoldsThePicture) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    Focus(run.mainWindow);
+    ChooseMenuItem(run.client, kFileMenuX, kPopupItemX, kFirstItemY);  // "Print"
+    const unsigned long dialog = WaitForWindow("Print", 20);
+    ASSERT_NE(dialog, 0u) << "no print dialog";
+    Pause(0.5);
+    TakeScreenshot(ShotDirectory() + "/print_dialog.png");
+    Focus(dialog);
+    PressKeys("Return");  // "Print to File (PDF)" is chosen when there is no printer
+    const std::string pdf = home + "/Catoptrix.pdf";
+    ASSERT_TRUE(FileAppears(pdf, 30)) << "no PDF was written";
+    Pause(1.0);
+    const std::string page = ShotDirectory() + "/print_page";
+    RunCapture("pdftoppm -r 60 -png -f 1 -l 1 -singlefile '" + pdf + "' '" + page + "'");
+    Image first;
+    ASSERT_TRUE(ReadImageFile(page + ".png", &first));
+    EXPECT_GT(first.height, first.width) << "a portrait page";
+    // The 3D view: a large black field with the red primary and the cyan secondary.
+    EXPECT_GT(CountColour(first, 0, 0, 0, 30), first.width * first.width / 3);
+    EXPECT_GT(CountColour(first, 255, 0, 0, 90), 20) << "primary";
+    EXPECT_GT(CountColour(first, 0, 255, 255, 90), 20) << "secondary";
+}
+
+TEST_F(ViewerAdditionsGui, HelpListsEveryBindingWithTheColoursAndSaysWhatItIs) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    Focus(run.mainWindow);
+    ChooseMenuItem(run.client, kHelpMenuX, kPopupItemX + 30, kFirstItemY);
+    const unsigned long keys = WaitForWindow("Keys and Mouse", 20);
+    ASSERT_NE(keys, 0u) << "no Keys and Mouse window";
+    Pause(0.5);
+    TakeScreenshot(ShotDirectory() + "/help_keys.png");
+    Focus(keys);
+    PressKeys("ctrl+a ctrl+c");
+    Pause(0.3);
+    const std::string text = RunCapture("xclip -o -selection clipboard 2>/dev/null");
+    for (const char* binding : {"Left, Right, Up, Down",
+                                "M / m",
+                                "mouse wheel",
+                                "X / x",
+                                "Y / y",
+                                "Z / z",
+                                "left-button drag",
+                                "Home",
+                                "F1",
+                                "F2",
+                                "F3",
+                                "F4",
+                                "Escape",
+                                "Ctrl+S",
+                                "spot diagram",
+                                "observation plane",
+                                "by field",
+                                "primary",
+                                "quaternary",
+                                "Airy circle of F1",
+                                "Airy circle of F2",
+                                "crosses",
+                                "display bundle"})
+        EXPECT_NE(text.find(binding), std::string::npos) << binding;
+
+    Focus(run.mainWindow);
+    ChooseMenuItem(run.client, kHelpMenuX, kPopupItemX + 30, kSecondItemY);
+    const unsigned long about = WaitForWindow("About Catoptrix", 20);
+    ASSERT_NE(about, 0u) << "no About box";
+    Pause(0.5);
+    TakeScreenshot(ShotDirectory() + "/help_about.png");
+    Focus(about);
+    PressKeys("Return");
+    Pause(0.5);
+    EXPECT_TRUE(FindWindows("About Catoptrix").empty());
+}
+
+TEST_F(ViewerAdditionsGui, TheWheelZoomsHomeResetsEverythingAndCColoursByField) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    // The 3D view between the menu bar and the status line.
+    const ScreenRect view = {run.client.x, run.client.y + 20, run.client.width,
+                             run.client.height - 50};
+    Focus(run.mainWindow);
+    const Image start = StillPicture(view, "additions_start");
+    const int cx = view.x + view.width / 2, cy = view.y + view.height / 2;
+    Xdotool("mousemove --sync " + std::to_string(cx) + " " + std::to_string(cy));
+    Xdotool("click --repeat 10 --delay 30 4");  // away from the user: closer, as m
+    const ScreenRect normal = ColourBox(start, 255, 0, 0);
+    const ScreenRect large = ColourBox(StillPicture(view, "additions_wheel_in"), 255, 0, 0);
+    EXPECT_NEAR(double(large.height) / normal.height, 1.2190, 0.03);
+    Xdotool("click --repeat 10 --delay 30 5");
+    EXPECT_LE(CountDifferentPixels(StillPicture(view), start), 40);
+
+    TypeText("YYYYYYXXXXZZ");
+    PressKeys("Right", 6);
+    TypeText("MMM");
+    EXPECT_GT(CountDifferentPixels(StillPicture(view, "additions_moved"), start), 500);
+    PressKeys("Home");
+    EXPECT_LE(CountDifferentPixels(StillPicture(view, "additions_home"), start), 40);
+
+    PressKeys("F4");
+    const Image byRing = StillPicture(view, "additions_by_ring");
+    EXPECT_EQ(CountColour(byRing, 181, 116, 252, 12), 0);
+    TypeText("c");
+    EXPECT_GT(CountColour(StillPicture(view, "additions_by_field"), 181, 116, 252, 12), 5)
+        << "the 2' field in violet";
+    TypeText("c");
+    EXPECT_EQ(CountDifferentPixels(StillPicture(view), byRing), 0);
+}
+
+}  // namespace
