@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "app/app_state.h"
@@ -26,6 +27,10 @@ DesignListener listener = nullptr;
 DesignDialogOpener dialogOpener = nullptr;
 bool requestPending = false;
 TelescopeDesign requested;
+// How long the last rebuild took; the next one shows the wait cursor when it
+// was long enough to notice (unknown before the first: shown).
+double lastRebuildSeconds = 1.0;
+constexpr double kNoticeableSeconds = 0.1;
 
 std::string FileName(const std::string& p) {
     const std::size_t slash = p.find_last_of('/');
@@ -107,9 +112,13 @@ std::vector<std::string> SelectStartUpDesign(const std::string& file) {
 std::vector<std::string> ShowDesign(const TelescopeDesign& design) {
     std::vector<std::string> messages = CheckDesign(design);
     if (messages.empty()) {
-        SetBusyCursor(true);
+        const bool busy = lastRebuildSeconds > kNoticeableSeconds;
+        if (busy) SetBusyCursor(true);
+        const auto start = std::chrono::steady_clock::now();
         RebuildScene(design, messages);
-        SetBusyCursor(false);
+        lastRebuildSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (busy) SetBusyCursor(false);
         if (messages.empty()) shown.design = design;
     }
     Notify(messages);
