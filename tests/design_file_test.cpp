@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "design/design_file.h"
+#include "tests/design_text.h"
 
 namespace {
 
@@ -60,30 +61,6 @@ class TempDir {
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// A valid file, with `replace` swapped for `by` to break it.
-const char* const kGoodFile = R"(name = "test"
-[foci]
-f1_z = 0.9
-f1_to_f2 = 0.2
-[mirrors]
-secondary_z = 0.3520547945205481
-tertiary_z = 1.228
-quaternary_z = 1.0679999999999998
-[aperture]
-entrance_radius = 0.20833333333333334
-exit_aperture = 0.18
-[field]
-angles_arcmin = [0, 0.5, 1, 1.5, 2]
-)";
-
-std::string Variant(const std::string& replace, const std::string& by) {
-    std::string text = kGoodFile;
-    const std::size_t at = text.find(replace);
-    EXPECT_NE(at, std::string::npos) << replace;
-    if (at != std::string::npos) text.replace(at, replace.size(), by);
-    return text;
 }
 
 TEST(DesignFile, BuiltinFileHoldsTheBuiltinDesignToTheLastBit) {
@@ -137,44 +114,46 @@ struct BadFile {
 
 TEST(DesignFile, EveryMalformedFileGetsOneMessageNamingTheFault) {
     const BadFile cases[] = {
-        {"syntax error", Variant("f1_z = 0.9", "f1_z = = 0.9"), "bad.toml:3:"},
-        {"unterminated string", Variant("\"test\"", "\"test"), "bad.toml:1:"},
-        {"unknown top-level key", Variant("name =", "colour = \"red\"\nname ="),
+        {"syntax error", DesignVariant("f1_z = 0.9", "f1_z = = 0.9"), "bad.toml:3:"},
+        {"unterminated string", DesignVariant("\"test\"", "\"test"), "bad.toml:1:"},
+        {"unknown top-level key", DesignVariant("name =", "colour = \"red\"\nname ="),
          "unknown key 'colour' (line 1, column 1)"},
-        {"unknown key in a table", Variant("f1_z = 0.9", "f1_z = 0.9\nf3_z = 1"),
+        {"unknown key in a table", DesignVariant("f1_z = 0.9", "f1_z = 0.9\nf3_z = 1"),
          "unknown key 'foci.f3_z' (line 4, column 1)"},
-        {"unknown table", std::string(kGoodFile) + "[extra]\nx = 1\n", "unknown key 'extra'"},
-        {"number as a string", Variant("tertiary_z = 1.228", "tertiary_z = \"1.228\""),
+        {"unknown table", std::string(kValidDesignText) + "[extra]\nx = 1\n",
+         "unknown key 'extra'"},
+        {"number as a string", DesignVariant("tertiary_z = 1.228", "tertiary_z = \"1.228\""),
          "mirrors.tertiary_z (line 7, column 14): expected a number, found a string"},
-        {"name as a number", Variant("name = \"test\"", "name = 4"),
+        {"name as a number", DesignVariant("name = \"test\"", "name = 4"),
          "name (line 1, column 8): expected a string, found an integer"},
-        {"table as a value", Variant("[foci]\nf1_z = 0.9\nf1_to_f2 = 0.2\n", "foci = 1\n"),
+        {"table as a value", DesignVariant("[foci]\nf1_z = 0.9\nf1_to_f2 = 0.2\n", "foci = 1\n"),
          "foci (line 2, column 8): expected a table, found an integer"},
-        {"missing required key", Variant("secondary_z = 0.3520547945205481\n", ""),
+        {"missing required key", DesignVariant("secondary_z = 0.3520547945205481\n", ""),
          "missing required key mirrors.secondary_z"},
         {"missing table",
-         Variant("[aperture]\nentrance_radius = 0.20833333333333334\n"
-                 "exit_aperture = 0.18\n",
-                 ""),
+         DesignVariant("[aperture]\nentrance_radius = 0.20833333333333334\n"
+                       "exit_aperture = 0.18\n",
+                       ""),
          "missing required key aperture.entrance_radius"},
-        {"no F2 at all", Variant("f1_to_f2 = 0.2\n", ""),
+        {"no F2 at all", DesignVariant("f1_to_f2 = 0.2\n", ""),
          "missing required key foci.f1_to_f2 (or foci.f2_z)"},
-        {"F2 twice", Variant("f1_to_f2 = 0.2", "f1_to_f2 = 0.2\nf2_z = 1.1"),
+        {"F2 twice", DesignVariant("f1_to_f2 = 0.2", "f1_to_f2 = 0.2\nf2_z = 1.1"),
          "give either f1_to_f2 or f2_z, not both"},
-        {"NaN", Variant("exit_aperture = 0.18", "exit_aperture = nan"),
+        {"NaN", DesignVariant("exit_aperture = 0.18", "exit_aperture = nan"),
          "aperture.exit_aperture (line 11, column 17): must be a finite number, not nan"},
-        {"infinity", Variant("f1_z = 0.9", "f1_z = -inf"),
+        {"infinity", DesignVariant("f1_z = 0.9", "f1_z = -inf"),
          "foci.f1_z (line 3, column 8): must be a finite number, not -inf"},
-        {"overflowing literal", Variant("f1_z = 0.9", "f1_z = 1e400"), "bad.toml:3:"},
-        {"inexact integer", Variant("f1_z = 0.9", "f1_z = 9007199254740993"),
+        {"overflowing literal", DesignVariant("f1_z = 0.9", "f1_z = 1e400"), "bad.toml:3:"},
+        {"inexact integer", DesignVariant("f1_z = 0.9", "f1_z = 9007199254740993"),
          "foci.f1_z (line 3, column 8): 9007199254740993 is not exactly a double"},
-        {"four field angles", Variant("[0, 0.5, 1, 1.5, 2]", "[0, 0.5, 1, 1.5]"),
+        {"four field angles", DesignVariant("[0, 0.5, 1, 1.5, 2]", "[0, 0.5, 1, 1.5]"),
          "field.angles_arcmin (line 13, column 17): expected 5 angles, found 4"},
-        {"field angle of the wrong type", Variant("[0, 0.5, 1, 1.5, 2]", "[0, 0.5, true, 1.5, 2]"),
+        {"field angle of the wrong type",
+         DesignVariant("[0, 0.5, 1, 1.5, 2]", "[0, 0.5, true, 1.5, 2]"),
          "field.angles_arcmin[2] (line 13, column 26): expected a number, found a boolean"},
-        {"field angles not an array", Variant("[0, 0.5, 1, 1.5, 2]", "2"),
+        {"field angles not an array", DesignVariant("[0, 0.5, 1, 1.5, 2]", "2"),
          "expected an array of 5 numbers, found an integer"},
-        {"absurdly long name", Variant("\"test\"", "\"" + std::string(70000, 'x') + "\""),
+        {"absurdly long name", DesignVariant("\"test\"", "\"" + std::string(70000, 'x') + "\""),
          "name (line 1, column 8): longer than 65536 bytes"},
     };
     TempDir dir;
@@ -196,7 +175,7 @@ TEST(DesignFile, MissingAndOversizedFilesAreRefused) {
     EXPECT_FALSE(ReadDesignFile(dir / "none.toml", file, error));
     EXPECT_EQ(error, dir / "none.toml" + ": cannot open: No such file or directory");
     EXPECT_FALSE(ReadDesignFile(dir.path().string(), file, error)) << "a folder";
-    WriteText(dir / "big.toml", std::string(kGoodFile) + "# " + std::string(2 << 20, 'x'));
+    WriteText(dir / "big.toml", std::string(kValidDesignText) + "# " + std::string(2 << 20, 'x'));
     EXPECT_FALSE(ReadDesignFile(dir / "big.toml", file, error));
     EXPECT_NE(error.find("not a design file"), std::string::npos) << error;
 }

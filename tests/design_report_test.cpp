@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/design_text.h"
+
 namespace {
 
 struct CommandResult {
@@ -71,26 +73,6 @@ TEST_F(DesignReportTest, TheBuiltinDesignFileGivesTheGoldenReportsByteForByte) {
     }
 }
 
-const char* const kGoodFile = R"([foci]
-f1_z = 0.9
-f1_to_f2 = 0.2
-[mirrors]
-secondary_z = 0.3520547945205481
-tertiary_z = 1.228
-quaternary_z = 1.0679999999999998
-[aperture]
-entrance_radius = 0.20833333333333334
-exit_aperture = 0.18
-[field]
-angles_arcmin = [0, 0.5, 1, 1.5, 2]
-)";
-
-std::string Variant(const std::string& replace, const std::string& by) {
-    std::string text = kGoodFile;
-    text.replace(text.find(replace), replace.size(), by);
-    return text;
-}
-
 struct BadCase {
     const char* what;
     std::string text;  // empty: no file at all
@@ -101,25 +83,27 @@ struct BadCase {
 TEST_F(DesignReportTest, BadFilesAndBadDesignsExitNonZeroWithTheirMessageAndNoReport) {
     const BadCase cases[] = {
         {"missing file", "", 2, "d.toml: cannot open: No such file or directory"},
-        {"syntax error", Variant("f1_z = 0.9", "f1_z 0.9"), 2, "d.toml:2:"},
-        {"unknown key", Variant("[foci]", "[foci]\nf3_z = 1.0"), 2, "unknown key 'foci.f3_z'"},
-        {"wrong type", Variant("exit_aperture = 0.18", "exit_aperture = [0.18]"), 2,
-         "aperture.exit_aperture (line 10, column 17): expected a number, found an array"},
-        {"missing key", Variant("tertiary_z = 1.228\n", ""), 2,
+        {"syntax error", DesignVariant("f1_z = 0.9", "f1_z 0.9"), 2, "d.toml:3:"},
+        {"unknown key", DesignVariant("[foci]", "[foci]\nf3_z = 1.0"), 2,
+         "unknown key 'foci.f3_z'"},
+        {"wrong type", DesignVariant("exit_aperture = 0.18", "exit_aperture = [0.18]"), 2,
+         "aperture.exit_aperture (line 11, column 17): expected a number, found an array"},
+        {"missing key", DesignVariant("tertiary_z = 1.228\n", ""), 2,
          "missing required key mirrors.tertiary_z"},
-        {"NaN", Variant("f1_z = 0.9", "f1_z = nan"), 2,
-         "foci.f1_z (line 2, column 8): must be "
+        {"NaN", DesignVariant("f1_z = 0.9", "f1_z = nan"), 2,
+         "foci.f1_z (line 3, column 8): must be "
          "a finite number, not nan"},
-        {"infinity", Variant("f1_z = 0.9", "f1_z = +inf"), 2, "must be a finite number, not inf"},
-        {"absurd size", Variant("tertiary_z = 1.228", "tertiary_z = 1e12"), 1,
+        {"infinity", DesignVariant("f1_z = 0.9", "f1_z = +inf"), 2,
+         "must be a finite number, not inf"},
+        {"absurd size", DesignVariant("tertiary_z = 1.228", "tertiary_z = 1e12"), 1,
          "mirrors.tertiary_z = 1000000000000 is outside the telescope"},
-        {"out of order", Variant("secondary_z = 0.3520547945205481", "secondary_z = 0.7"), 1,
+        {"out of order", DesignVariant("secondary_z = 0.3520547945205481", "secondary_z = 0.7"), 1,
          "mirrors.secondary_z = 0.7 must lie before the primary's focus"},
         {"entrance out of range",
-         Variant("entrance_radius = 0.20833333333333334", "entrance_radius = 0.9"), 1,
+         DesignVariant("entrance_radius = 0.20833333333333334", "entrance_radius = 0.9"), 1,
          "aperture.entrance_radius = 0.9 is out of range"},
         {"generated mirrors break the sine condition",
-         Variant("quaternary_z = 1.0679999999999998", "quaternary_z = 1.0999"), 1,
+         DesignVariant("quaternary_z = 1.0679999999999998", "quaternary_z = 1.0999"), 1,
          "the sine condition at F2 does not hold"},
     };
     for (const BadCase& c : cases) {

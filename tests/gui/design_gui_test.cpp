@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/design_text.h"
 #include "tests/gui/viewer_session.h"
 
 namespace {
@@ -46,22 +47,6 @@ class DesignGui : public ::testing::Test {
     std::string dir;
 };
 
-// In order, but with the quaternary so close to F2 that the generated relay
-// misses the sine condition beyond the entrance aperture.
-const char* const kFailingDesign = R"([foci]
-f1_z = 0.9
-f1_to_f2 = 0.2
-[mirrors]
-secondary_z = 0.3520547945205481
-tertiary_z = 1.228
-quaternary_z = 1.0999
-[aperture]
-entrance_radius = 0.20833333333333334
-exit_aperture = 0.18
-[field]
-angles_arcmin = [0, 0.5, 1, 1.5, 2]
-)";
-
 TEST_F(DesignGui, AFailingDesignOpenedShowsTheMessageBoxAndLeavesThePicture) {
     StartViewer(&run, true, nullptr, "1280x1024",
                 {"--design", CATOPTRIX_DESIGNS_DIR "/long-relay.toml"});
@@ -72,7 +57,10 @@ TEST_F(DesignGui, AFailingDesignOpenedShowsTheMessageBoxAndLeavesThePicture) {
     const Image before = StillPicture(view, "design_long_relay");
 
     const std::string path = dir + "/failing.toml";
-    std::ofstream(path) << kFailingDesign;
+    // In order, but with the quaternary so close to F2 that the generated
+    // relay misses the sine condition beyond the entrance aperture.
+    std::ofstream(path) << DesignVariant("quaternary_z = 1.0679999999999998",
+                                         "quaternary_z = 1.0999");
     ChooseMenuItem(run.client, kFileMenuX, kPopupItemX, kOpenDesignY);
     const unsigned long chooser = WaitForWindow("Open Design", 20);
     ASSERT_NE(chooser, 0u) << "no file chooser";
