@@ -27,12 +27,16 @@ std::string SignedLength(double modelLength, const LengthUnit& unit) {
     return fmt::format("{:+.3g} {}", modelLength * unit.perModelUnit, unit.name);
 }
 
+std::string UnitNote(const ReportUnits& units) {
+    return units.physical() ? fmt::format("; R = {:g} mm", units.radiusMm) : "; lengths in R";
+}
+
 }  // namespace
 
 SpotMatrix NominalSpotMatrix(const SpotAnalysis& spots, const ReportUnits& units) {
     SpotMatrix m;
-    m.title =
-        fmt::format("Spot diagrams on the nominal focal planes (bundle pattern {})", BundlePattern);
+    m.title = fmt::format("Spot diagrams on the nominal focal planes (bundle pattern {}{})",
+                          BundlePattern, UnitNote(units));
     m.unit = units.spot();
     m.ringCount = RingCount(spots);
     m.scalePerRow = true;
@@ -54,8 +58,8 @@ SpotMatrix ThroughFocusSpotMatrix(const SpotAnalysis& spots, int focus, const Re
     const FocusAnalysis& f = spots.focus[focus - 1];
     SpotMatrix m;
     m.title =
-        fmt::format("Through focus at {}: spots on planes about the nominal plane (one scale)",
-                    FocusName(focus));
+        fmt::format("Through focus at {}: spots on planes about the nominal plane (one scale{})",
+                    FocusName(focus), UnitNote(units));
     m.unit = units.spot();
     m.ringCount = RingCount(spots);
     m.scalePerRow = false;

@@ -96,7 +96,7 @@ void DrawPanel(Canvas& c, const SpotPanel& p, double x, double y, double pointsP
     c.Line({centre.x, centre.y - 5.0}, {centre.x, centre.y + 5.0});
     for (const BundleSpot& spot : p.spots) {
         c.SetColour(RingColour(spot.ring, m.ringCount));
-        c.Dot(toCanvas(spot.point), 1.5);
+        c.Dot(toCanvas(spot.point), 1.2);
     }
     c.Unclip();
 

@@ -23,6 +23,12 @@ int main(int argc, char** argv) {
     std::string designPath;
     options.add_option("--design", designPath, "Show the telescope of this design file")
         ->type_name("FILE");
+    options.set_version_flag("--version", std::string("catoptrix ") + CATOPTRIX_VERSION);
+    options.footer(
+        "\nExamples:\n"
+        "  catoptrix                      the built-in design\n"
+        "  catoptrix --design mine.toml   a design of your own\n"
+        "Without a display, catoptrix-report --png DIR draws the same pictures into files.");
     CLI11_PARSE(options, argc, argv);
 
     const char* error = nullptr;

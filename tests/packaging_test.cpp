@@ -1,0 +1,76 @@
+// `cmake --install` into a temporary prefix puts both programs, their man
+// pages, the desktop entry and the icon in place; the Debian package holds
+// the same files, and both programs run from it unpacked into a temporary root.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/report_tool_run.h"
+
+namespace {
+
+const char* const kInstalledFiles[] = {
+    "bin/catoptrix",
+    "bin/catoptrix-report",
+    "share/man/man1/catoptrix.1",
+    "share/man/man1/catoptrix-report.1",
+    "share/applications/catoptrix.desktop",
+    "share/icons/hicolor/scalable/apps/catoptrix.svg",
+};
+
+bool HaveCommand(const char* name) {
+    return RunShell(std::string("command -v ") + name).exitCode == 0;
+}
+
+class Packaging : public testing::Test {
+  protected:
+    void SetUp() override { folder_ = MakeTempFolder(); }
+    void TearDown() override { RunShell("rm -rf " + folder_); }
+    std::string folder_;
+};
+
+TEST_F(Packaging, InstallPutsProgramsManPagesDesktopEntryAndIcon) {
+    const std::string prefix = folder_ + "/prefix";
+    const ToolRun install =
+        RunShell("cmake --install " + std::string(CATOPTRIX_BUILD_DIR) + " --prefix " + prefix);
+    ASSERT_EQ(install.exitCode, 0) << install.err;
+    for (const char* file : kInstalledFiles) {
+        EXPECT_EQ(RunShell("test -f " + prefix + "/" + file).exitCode, 0) << file;
+    }
+    EXPECT_EQ(RunShell("test -x " + prefix + "/bin/catoptrix-report").exitCode, 0);
+    if (HaveCommand("desktop-file-validate")) {
+        const ToolRun valid =
+            RunShell("desktop-file-validate " + prefix + "/share/applications/catoptrix.desktop");
+        EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
+    }
+    const ToolRun man = RunShell("MANWIDTH=80 man -l " + prefix +
+                                 "/share/man/man1/catoptrix-report.1 2>/dev/null | col -b");
+    if (man.exitCode == 0 && !man.out.empty()) {
+        EXPECT_NE(man.out.find("--through-focus"), std::string::npos);
+    }
+    const ToolRun version = RunShell(prefix + "/bin/catoptrix-report --version");
+    EXPECT_EQ(version.out, "catoptrix-report 0.1\n");
+}
+
+TEST_F(Packaging, DebianPackageHoldsTheFilesAndItsProgramsRun) {
+    if (!HaveCommand("dpkg-deb")) GTEST_SKIP() << "no dpkg-deb";
+    const ToolRun pack =
+        RunShell("cd " + folder_ + " && cpack --config " + std::string(CATOPTRIX_BUILD_DIR) +
+                 "/CPackConfig.cmake -B " + folder_ + "/out");
+    ASSERT_EQ(pack.exitCode, 0) << pack.out << pack.err;
+    const ToolRun contents = RunShell("dpkg-deb -c " + folder_ + "/out/*.deb");
+    ASSERT_EQ(contents.exitCode, 0) << contents.err;
+    for (const char* file : kInstalledFiles) {
+        EXPECT_NE(contents.out.find(std::string("./usr/") + file), std::string::npos) << file;
+    }
+    const std::string root = folder_ + "/root";
+    ASSERT_EQ(RunShell("dpkg -x " + folder_ + "/out/*.deb " + root).exitCode, 0);
+    EXPECT_EQ(RunShell(root + "/usr/bin/catoptrix --version").out, "catoptrix 0.1\n");
+    const ToolRun report = RunShell(root + "/usr/bin/catoptrix-report --pattern 1");
+    EXPECT_EQ(report.exitCode, 0) << report.err;
+    EXPECT_EQ(report.out.rfind("Catoptrix design report, bundle pattern 1\n", 0), 0u) << report.out;
+    const ToolRun depends = RunShell("dpkg-deb -f " + folder_ + "/out/*.deb Depends");
+    EXPECT_NE(depends.out.find("libcairo2"), std::string::npos) << depends.out;
+}
+
+}  // namespace
