@@ -205,8 +205,19 @@ void ShowLostRays() {
     if (MainWindow) SetStatusText(MainWindow, LostRaysText(LostRays()));
 }
 
+// A picture that a later one would overwrite is skipped: when more input or
+// another redraw is already queued, the scene is drawn once, after them. A
+// redraw request goes behind waiting input that might not redraw (a key
+// without a binding), so the last picture always comes; an isolated key
+// draws at once.
 void RedrawScene() {
     if (!ModelAlive || !MainRC) return;
+    const QueuedForWindow queued = PeekQueuedFor(MainWindow, IDM_REDRAW);
+    if (queued.redraw) return;
+    if (queued.input) {
+        PostRedraw(MainWindow);
+        return;
+    }
     DrawScene();
 }
 

@@ -8,7 +8,6 @@
 // median of each and the ratio of the medians, with the core count.
 #include <time.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/gui/x_grab.h"
 #include "tests/gui/x_session.h"
 
 namespace {
@@ -32,20 +32,9 @@ long long MonotonicNanoseconds() {
 // screen; 400 rows down the primary's red wireframe crosses it.
 constexpr int kBandX = 30, kBandY = 410, kBandWidth = 1000, kBandHeight = 4;
 
-// Red pixels (the primary's wireframe) in the band, or -1 if it cannot be read.
-int RedPixelsInBand(xcb_connection_t* x, xcb_window_t root) {
-    xcb_get_image_reply_t* image =
-        xcb_get_image_reply(x,
-                            xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, root, kBandX, kBandY,
-                                          kBandWidth, kBandHeight, ~0u),
-                            nullptr);
-    if (!image) return -1;
-    const uint8_t* p = xcb_get_image_data(image);
-    const int bytes = xcb_get_image_data_length(image);
-    int red = 0;
-    for (int i = 0; i + 3 < bytes; i += 4) red += p[i + 2] > 230 && p[i + 1] < 30 && p[i] < 30;
-    free(image);
-    return red;
+// Red pixels (the primary's wireframe) in the band.
+int RedPixelsInBand() {
+    return CountColour(GrabScreenRect({kBandX, kBandY, kBandWidth, kBandHeight}), 255, 0, 0, 24);
 }
 
 struct Run {
@@ -62,7 +51,7 @@ std::map<std::string, double> ReadTimeline(const std::string& path, long long la
     return steps;
 }
 
-Run LaunchOnce(xcb_connection_t* x, xcb_window_t root, bool sequentialLate, int index) {
+Run LaunchOnce(bool sequentialLate, int index) {
     const std::string timeline =
         "/tmp/catoptrix-first-frame-" + std::to_string(getpid()) + "-" + std::to_string(index);
     std::remove(timeline.c_str());
@@ -78,7 +67,7 @@ Run LaunchOnce(xcb_connection_t* x, xcb_window_t root, bool sequentialLate, int 
     const long long launch = MonotonicNanoseconds();
     const pid_t viewer = LaunchProgram(CATOPTRIX_VIEWER);
     while (IsRunning(viewer) && MonotonicNanoseconds() - launch < 60000000000LL) {
-        if (RedPixelsInBand(x, root) >= 3) {
+        if (RedPixelsInBand() >= 3) {
             run.firstFrameMs = (MonotonicNanoseconds() - launch) / 1e6;
             break;
         }
@@ -128,26 +117,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "first_frame_bench: cannot start Xvfb\n");
         return 1;
     }
-    xcb_connection_t* x = xcb_connect(session.display.c_str(), nullptr);
-    if (xcb_connection_has_error(x)) {
-        std::fprintf(stderr, "first_frame_bench: cannot connect to %s\n", session.display.c_str());
-        StopXSession(&session);
-        return 1;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-
     long long readNs = MonotonicNanoseconds();
-    for (int i = 0; i < 100; ++i) RedPixelsInBand(x, root);
+    for (int i = 0; i < 100; ++i) RedPixelsInBand();
     readNs = (MonotonicNanoseconds() - readNs) / 100;
 
     std::vector<Run> early, late;
     bool failed = false;
     for (int i = 0; i < runs && !failed; ++i) {
-        early.push_back(LaunchOnce(x, root, false, 2 * i));
-        late.push_back(LaunchOnce(x, root, true, 2 * i + 1));
+        early.push_back(LaunchOnce(false, 2 * i));
+        late.push_back(LaunchOnce(true, 2 * i + 1));
         failed = early.back().firstFrameMs < 0 || late.back().firstFrameMs < 0;
     }
-    xcb_disconnect(x);
     StopXSession(&session);
     if (failed) {
         std::fprintf(stderr, "first_frame_bench: the viewer showed no picture\n");

@@ -69,6 +69,28 @@ LResult DispatchMessage(const WindowMessage& message) {
     return SendMessage(message.window, message.message, message.wParam, message.lParam);
 }
 
+QueuedForWindow PeekQueuedFor(WindowHandle window, unsigned redrawCommand) {
+    QueuedForWindow queuedFor;
+    std::lock_guard<std::mutex> lock(queueMutex);
+    for (const WindowMessage& m : queue) {
+        if (m.window != window) continue;
+        switch (m.message) {
+            case MsgKeyDown:
+            case MsgChar:
+            case MsgMouseMove:
+            case MsgLButtonDown:
+            case MsgLButtonUp: queuedFor.input = true; break;
+            case MsgPaint: queuedFor.redraw = true; break;
+            case MsgCommand:
+                if (LowWord(m.wParam) == redrawCommand) queuedFor.redraw = true;
+                break;
+            default: break;
+        }
+        if (queuedFor.input && queuedFor.redraw) break;
+    }
+    return queuedFor;
+}
+
 void WaitUntilMessageQueued() {
     std::unique_lock<std::mutex> lock(queueMutex);
     queued.wait(lock, [] { return !queue.empty(); });

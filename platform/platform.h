@@ -101,6 +101,16 @@ LResult DispatchMessage(const WindowMessage& message);
 // Queues MsgQuit with the exit code; messages posted before it are still delivered.
 void PostQuitMessage(int exitCode);
 
+// What is already queued for `window` behind the message being handled: input
+// (keys, characters, mouse) and requests to draw it again (an exposure, or a
+// MsgCommand whose wParam is `redrawCommand`). Lets a window skip a picture
+// that the next one would overwrite.
+struct QueuedForWindow {
+    bool input = false;
+    bool redraw = false;
+};
+QueuedForWindow PeekQueuedFor(WindowHandle window, unsigned redrawCommand);
+
 // ---- menus (data the program registers; a class names its menu) ------------------------
 struct MenuItem {
     std::string text;  // shown exactly as given (no mnemonic markers)

@@ -2,7 +2,7 @@
 # procedures on the headless platform (EGL offscreen); the GUI tests start
 # their own X server and drive the real viewer.
 catoptrix_add_test(app_window_test LABEL gl
-  SOURCES app_fixture.cpp app_main_window_test.cpp app_spot_window_test.cpp
+  SOURCES app_fixture.cpp app_main_window_test.cpp app_spot_window_test.cpp app_redraw_test.cpp
   LIBS catoptrix_app catoptrix_platform_headless)
 catoptrix_add_test(app_viewer_additions_test LABEL gl
   SOURCES app_fixture.cpp app_viewer_additions_test.cpp
@@ -21,10 +21,14 @@ catoptrix_add_test(app_startup_failure_test LABEL gl
 
 if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   catoptrix_add_test(app_gui_test LABEL gui TIMEOUT 900
-    SOURCES gui/x_session.cpp gui/viewer_session.cpp gui/main_window_gui_test.cpp gui/spot_window_gui_test.cpp
-            gui/window_frame_gui_test.cpp gui/viewer_additions_gui_test.cpp
+    SOURCES gui/x_session.cpp gui/x_grab.cpp gui/viewer_session.cpp gui/main_window_gui_test.cpp
+            gui/spot_window_gui_test.cpp gui/key_burst_gui_test.cpp gui/window_frame_gui_test.cpp
+            gui/viewer_additions_gui_test.cpp
     LIBS)
   target_compile_definitions(app_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(GUI_TEST_XCB REQUIRED IMPORTED_TARGET xcb)
+  target_link_libraries(app_gui_test PRIVATE PkgConfig::GUI_TEST_XCB)
   add_dependencies(app_gui_test catoptrix)
 endif()
 

@@ -4,12 +4,14 @@
 // redraw reach the released ray tables. Every run builds the model afresh,
 // since the end releases it.
 #include "app/app_state.h"
+#include "app/main_context.h"
 #include "app/spot_window.h"
 #include "app/win_main.h"
 #include "model/ray_tables.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "tests/app_fixture.h"
+#include "view3d/scene_drawing.h"
 
 namespace {
 
@@ -53,6 +55,25 @@ TEST(MainWindow, IsSquareFromTheSmallerScreenSideAndSitsAt30And10) {
         SendKey(MainWindow, KeyEscape);
         EXPECT_EQ(RunMessageLoop(), 0);
     }
+}
+
+int startUpDraws = 0;
+void CountStartUpSwap() {
+    ++startUpDraws;
+    SwapMainBuffers();
+}
+
+TEST(MainWindow, DrawsOnceAtStartUp) {
+    ASSERT_TRUE(StartPlatform()) << PlatformError();
+    SetHeadlessScreenSize(1280, 1024);
+    CreateMainWindow();
+    // Nothing is drawn inside the creation; what it queued draws once.
+    SetSceneBufferSwap(CountStartUpSwap);
+    PumpMessages();
+    EXPECT_EQ(startUpDraws, 1);
+    SetSceneBufferSwap(SwapMainBuffers);
+    SendKey(MainWindow, KeyEscape);
+    EXPECT_EQ(RunMessageLoop(), 0);
 }
 
 TEST(Shutdown, EveryWayOutClosesTheSpotWindowsDrawsNothingMoreAndExitsWithZero) {

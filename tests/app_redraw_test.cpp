@@ -1,0 +1,115 @@
+// When the main window draws: an isolated key draws at once; a burst of input
+// already queued draws once, after the last message, and ends in the picture
+// that the same keys handled one by one give; queued redraw requests draw
+// once; opening a spot window draws the main window once at most.
+#include <cstring>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/main_context.h"
+#include "platform/headless.h"
+#include "tests/app_fixture.h"
+#include "view3d/camera.h"
+#include "view3d/scene_drawing.h"
+
+namespace {
+
+int draws = 0;
+void CountingSwap() {
+    ++draws;
+    SwapMainBuffers();
+}
+
+WindowPixels Picture() {
+    WindowPixels p;
+    EXPECT_TRUE(ReadWindowPixels(MainWindow, p));
+    return p;
+}
+
+bool SamePicture(const WindowPixels& a, const WindowPixels& b) {
+    return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
+}
+
+struct Input {
+    unsigned message, code;
+};
+
+// 200 inputs that turn, pan and zoom the view (and a few without a binding).
+std::vector<Input> Burst(unsigned last) {
+    const Input cycle[] = {{MsgChar, 'X'}, {MsgKeyDown, KeyRight}, {MsgChar, 'y'}, {MsgChar, 'm'},
+                           {MsgChar, 'z'}, {MsgKeyDown, KeyUp},    {MsgChar, 'q'}, {MsgChar, 'M'}};
+    std::vector<Input> inputs;
+    for (int i = 0; i < 199; ++i) inputs.push_back(cycle[i % 8]);
+    inputs.push_back({MsgChar, last});
+    return inputs;
+}
+
+class RedrawTest : public MainWindowFixture {
+  protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        SetSceneBufferSwap(CountingSwap);
+        ResetToStartUpView();
+        draws = 0;
+    }
+    void TearDown() override {
+        ResetToStartUpView();
+        SetSceneBufferSwap(SwapMainBuffers);
+    }
+    static void ResetToStartUpView() {
+        SendChar(MainWindow, 'R');
+        SetStartUpViewMatrix();
+        UpdateViewMatrix(0, 0, 0, View.panX, View.panY);
+        SendCommand(MainWindow, IDM_REDRAW);
+        PumpMessages();
+    }
+};
+
+TEST_F(RedrawTest, AnIsolatedKeyDrawsAtOnce) {
+    const WindowPixels before = Picture();
+    SendChar(MainWindow, 'X');
+    EXPECT_EQ(draws, 1);
+    EXPECT_FALSE(SamePicture(before, Picture()));
+}
+
+TEST_F(RedrawTest, AQueuedBurstDrawsOnceInThePictureOfTheKeysOneByOne) {
+    for (unsigned last : {unsigned('x'), unsigned('q')}) {  // 'q' has no binding
+        for (const Input& input : Burst(last)) {
+            SendMessage(MainWindow, input.message, input.code, 0);
+            PumpMessages();
+        }
+        const WindowPixels oneByOne = Picture();
+        double matrix[16];
+        std::memcpy(matrix, View.viewMatrix, sizeof matrix);
+        const int drawsOneByOne = draws;
+        EXPECT_EQ(drawsOneByOne, last == 'q' ? 174 : 175);  // every bound input draws
+
+        ResetToStartUpView();
+        draws = 0;
+        for (const Input& input : Burst(last))
+            PostMessage(MainWindow, input.message, input.code, 0);
+        PumpMessages();
+        EXPECT_EQ(draws, 1) << "last input " << char(last);
+        EXPECT_TRUE(SamePicture(oneByOne, Picture())) << "last input " << char(last);
+        EXPECT_EQ(std::memcmp(matrix, View.viewMatrix, sizeof matrix), 0);
+        ResetToStartUpView();
+        draws = 0;
+    }
+}
+
+TEST_F(RedrawTest, QueuedRedrawRequestsDrawOnce) {
+    PostMessage(MainWindow, MsgPaint, 0, 0);
+    for (int i = 0; i < 3; ++i) PostMessage(MainWindow, MsgCommand, IDM_REDRAW, 0);
+    PumpMessages();
+    EXPECT_EQ(draws, 1);
+}
+
+TEST_F(RedrawTest, OpeningASpotWindowDrawsTheMainWindowOnceAtMost) {
+    SendCommand(MainWindow, IDM_F1SPOT);
+    PumpMessages();
+    EXPECT_LE(draws, 1);
+    SendCommand(F1SpotWindow, IDM_CLOSE);
+    PumpMessages();
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "tests/gui/x_grab.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+xcb_connection_t* connection = nullptr;
+std::string connectedTo;
+xcb_window_t rootWindow = 0;
+
+// One connection to the display, opened on first use and again when the
+// display changes or its server went away (a later server may reuse the name).
+xcb_connection_t* Connection(xcb_window_t* root) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string wanted = display ? display : "";
+    if (connection && (connectedTo != wanted || xcb_connection_has_error(connection))) {
+        xcb_disconnect(connection);
+        connection = nullptr;
+    }
+    if (!connection) {
+        connection = xcb_connect(wanted.c_str(), nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            connection = nullptr;
+            return nullptr;
+        }
+        connectedTo = wanted;
+        rootWindow = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    }
+    *root = rootWindow;
+    return connection;
+}
+
+xcb_get_image_reply_t* GetImage(const ScreenRect& rect) {
+    xcb_window_t root = 0;
+    xcb_connection_t* x = Connection(&root);
+    if (!x) return nullptr;
+    return xcb_get_image_reply(x,
+                               xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, root, rect.x, rect.y,
+                                             rect.width, rect.height, ~0u),
+                               nullptr);
+}
+
+}  // namespace
+
+Image GrabScreenRect(const ScreenRect& rect) {
+    Image image;
+    if (rect.width <= 0 || rect.height <= 0) return image;
+    xcb_get_image_reply_t* reply = GetImage(rect);
+    if (!reply) reply = GetImage(rect);  // once more, on a fresh connection
+    if (!reply) return image;
+    // A 24-bit screen comes as 4 bytes a pixel, blue first.
+    const uint8_t* p = xcb_get_image_data(reply);
+    const size_t pixels = size_t(rect.width) * rect.height;
+    if (size_t(xcb_get_image_data_length(reply)) >= pixels * 4) {
+        image.width = rect.width;
+        image.height = rect.height;
+        image.rgb.resize(pixels * 3);
+        for (size_t i = 0; i < pixels; ++i) {
+            image.rgb[i * 3] = p[i * 4 + 2];
+            image.rgb[i * 3 + 1] = p[i * 4 + 1];
+            image.rgb[i * 3 + 2] = p[i * 4];
+        }
+    }
+    free(reply);
+    return image;
+}

@@ -1,0 +1,11 @@
+// Reading part of the screen straight from the X server (xcb GetImage): a
+// 1000-pixel band in a fraction of a millisecond, a whole window in a few,
+// so a test or benchmark can watch the screen without slowing the program
+// it watches (a screenshot through ImageMagick takes a hundred or more).
+#pragma once
+
+#include "tests/gui/x_session.h"
+
+// The pixels inside `rect` on the display named by DISPLAY; an empty image
+// when it cannot be read.
+Image GrabScreenRect(const ScreenRect& rect);
