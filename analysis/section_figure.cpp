@@ -16,7 +16,7 @@ namespace {
 constexpr int kProfileSampling = 16;  // every 16th fan ray, and the rim ray
 constexpr double kPlotWidth = 860.0;
 constexpr double kLeft = 70.0;
-constexpr double kTop = 60.0;
+constexpr double kTop = 64.0;
 constexpr double kLegendHeight = 70.0;
 
 const char* const kMirrorNames[5] = {"", "primary", "secondary", "tertiary", "quaternary"};
@@ -75,8 +75,102 @@ void AddMeridionalRays(SectionDrawing& s, double dz) {
     }
 }
 
-double Scale(const SectionDrawing& s) { return kPlotWidth / (s.zMax - s.zMin); }
-double PlotHeight(const SectionDrawing& s) { return 2.0 * s.yMax * Scale(s); }
+// A window of the section: its data range in model units.
+struct SectionWindow {
+    double zMin, zMax, yMax;
+};
+
+double Scale(const SectionWindow& w) { return kPlotWidth / (w.zMax - w.zMin); }
+double PlotHeight(const SectionWindow& w) { return 2.0 * w.yMax * Scale(w); }
+
+SectionWindow WholeWindow(const SectionDrawing& s) { return {s.zMin, s.zMax, s.yMax}; }
+
+// From just before F1 to the tertiary, as high as the tertiary's rim: the relay
+// of mirrors 3 and 4, too small to read in the whole section.
+SectionWindow RelayWindow(const SectionDrawing& s) {
+    double zMax = s.f2Z, yMax = 0.0;
+    for (int k = 3; k <= 4; ++k) {
+        for (const auto& piece : s.mirrors[k]) {
+            for (const SectionPoint& p : piece) {
+                zMax = std::max(zMax, p.z);
+                yMax = std::max(yMax, std::fabs(p.y));
+            }
+        }
+    }
+    const double margin = 0.06 * (zMax - s.f1Z);
+    return {s.f1Z - margin, zMax + margin, yMax * 1.3};
+}
+
+void DrawSectionPlot(Canvas& c, const SectionDrawing& s, const SectionWindow& w, double top,
+                     const std::string& title, bool whole) {
+    const double k = s.unit.perModelUnit;
+    const PlotFrame f = {kLeft,      top,        kPlotWidth,  PlotHeight(w),
+                         w.zMin * k, w.zMax * k, -w.yMax * k, w.yMax * k};
+    auto at = [&](double z, double y) { return f.Map(z * k, y * k); };
+    c.SetColour({0.0, 0.0, 0.0});
+    c.Text({kLeft, top - 30.0}, title, whole ? 12.0 : 10.0, HAlign::Left, VAlign::Bottom);
+    DrawAxes(c, f, fmt::format("z [{}] from the primary's centre of curvature", s.unit.name),
+             fmt::format("y [{}]", s.unit.name), 12);
+
+    c.Clip(f.left, f.top, f.width, f.height);
+    c.SetColour(kAxisColour);
+    c.SetLineWidth(0.6);
+    c.SetDashed(true);
+    c.Line(at(w.zMin, 0.0), at(w.zMax, 0.0));
+    c.SetDashed(false);
+    c.SetColour(kRayColour);
+    c.SetLineWidth(0.5);
+    for (const auto& ray : s.rays) {
+        std::vector<CanvasPoint> line;
+        for (const SectionPoint& p : ray) line.push_back(at(p.z, p.y));
+        c.Polyline(line);
+    }
+    c.SetColour(kMirrorColour);
+    c.SetLineWidth(2.0);
+    for (int m = 1; m <= 4; ++m) {
+        for (const auto& piece : s.mirrors[m]) {
+            std::vector<CanvasPoint> line;
+            for (const SectionPoint& p : piece) line.push_back(at(p.z, p.y));
+            c.Polyline(line);
+        }
+    }
+
+    c.Unclip();
+
+    // Mirror names beside their rims (the quaternary's below it in the whole
+    // section, clear of the tertiary's rays), marks on the axis.
+    for (int m = whole ? 1 : 3; m <= 4; ++m) {
+        if (s.mirrors[m].size() < 2 || s.mirrors[m][0].empty()) continue;
+        const bool below = whole && m == 4;
+        const SectionPoint rim = s.mirrors[m][below ? 1 : 0].back();
+        const CanvasPoint p = at(rim.z, rim.y);
+        c.SetColour(kMirrorColour);
+        const bool right = whole && m == 1;
+        c.Text({p.x + (right ? 4.0 : -4.0), below ? p.y + 6.0 : p.y - 6.0},
+               fmt::format("M{} {}", m, kMirrorNames[m]), 8.5, right ? HAlign::Left : HAlign::Right,
+               below ? VAlign::Top : VAlign::Bottom);
+    }
+    struct Mark {
+        double z;
+        const char* name;
+        bool below;
+    };
+    const Mark marks[] = {{s.primaryCentreZ, "C (centre of M1)", true},
+                          {s.primaryFocusZ, "primary focus", true},
+                          {s.f1Z, "F1", true},
+                          {s.f2Z, "F2", false}};
+    for (const Mark& m : marks) {
+        if (m.z < w.zMin || m.z > w.zMax) continue;
+        const CanvasPoint p = at(m.z, 0.0);
+        c.SetColour(kFocusColour);
+        c.Dot(p, 2.5);
+        c.Text({p.x, m.below ? p.y + 6.0 : p.y - 6.0}, m.name, 8.5,
+               m.z == s.primaryCentreZ ? HAlign::Left : HAlign::Centre,
+               m.below ? VAlign::Top : VAlign::Bottom);
+    }
+}
+
+constexpr double kPlotGap = 90.0;  // axis title of one plot, title of the next
 
 }  // namespace
 
@@ -106,73 +200,22 @@ SectionDrawing SectionOfModel(const ReportUnits& units, double dz) {
 }
 
 double SectionWidth(const SectionDrawing&) { return kLeft + kPlotWidth + 40.0; }
-double SectionHeight(const SectionDrawing& s) { return kTop + PlotHeight(s) + kLegendHeight; }
+double SectionHeight(const SectionDrawing& s) {
+    return kTop + PlotHeight(WholeWindow(s)) + kPlotGap + PlotHeight(RelayWindow(s)) +
+           kLegendHeight;
+}
 
 void DrawSection(Canvas& c, const SectionDrawing& s) {
-    const double k = s.unit.perModelUnit;
-    const PlotFrame f = {kLeft,      kTop,       kPlotWidth,  PlotHeight(s),
-                         s.zMin * k, s.zMax * k, -s.yMax * k, s.yMax * k};
-    auto at = [&](double z, double y) { return f.Map(z * k, y * k); };
-    c.SetColour({0.0, 0.0, 0.0});
-    c.Text({kLeft, 18.0},
-           "Meridional section, to scale (rays of the display bundle in the y-z plane)", 12.0,
-           HAlign::Left, VAlign::Top);
-    DrawAxes(c, f, fmt::format("z [{}] from the primary's centre of curvature", s.unit.name),
-             fmt::format("y [{}]", s.unit.name), 12);
-
-    c.Clip(f.left, f.top, f.width, f.height);
-    c.SetColour(kAxisColour);
-    c.SetLineWidth(0.6);
-    c.SetDashed(true);
-    c.Line(at(s.zMin, 0.0), at(s.zMax, 0.0));
-    c.SetDashed(false);
-    c.SetColour(kRayColour);
-    c.SetLineWidth(0.5);
-    for (const auto& ray : s.rays) {
-        std::vector<CanvasPoint> line;
-        for (const SectionPoint& p : ray) line.push_back(at(p.z, p.y));
-        c.Polyline(line);
-    }
-    c.SetColour(kMirrorColour);
-    c.SetLineWidth(2.0);
-    for (int m = 1; m <= 4; ++m) {
-        for (const auto& piece : s.mirrors[m]) {
-            std::vector<CanvasPoint> line;
-            for (const SectionPoint& p : piece) line.push_back(at(p.z, p.y));
-            c.Polyline(line);
-        }
-    }
-    c.Unclip();
-
-    // Mirror names beside their upper rims, marks on the axis below it.
-    for (int m = 1; m <= 4; ++m) {
-        if (s.mirrors[m].empty() || s.mirrors[m][0].empty()) continue;
-        const SectionPoint rim = s.mirrors[m][0].back();
-        const CanvasPoint p = at(rim.z, rim.y);
-        c.SetColour(kMirrorColour);
-        const bool right = m == 1 || m == 3;
-        c.Text({p.x + (right ? 4.0 : -4.0), p.y - 6.0}, fmt::format("M{} {}", m, kMirrorNames[m]),
-               8.5, right ? HAlign::Left : HAlign::Right, VAlign::Bottom);
-    }
-    struct Mark {
-        double z;
-        const char* name;
-        bool below;
-    };
-    const Mark marks[] = {{s.primaryCentreZ, "C (centre of M1)", true},
-                          {s.primaryFocusZ, "primary focus", true},
-                          {s.f1Z, "F1", true},
-                          {s.f2Z, "F2", false}};
-    for (const Mark& m : marks) {
-        const CanvasPoint p = at(m.z, 0.0);
-        c.SetColour(kFocusColour);
-        c.Dot(p, 2.5);
-        c.Text({p.x, m.below ? p.y + 6.0 : p.y - 6.0}, m.name, 8.5, HAlign::Centre,
-               m.below ? VAlign::Top : VAlign::Bottom);
-    }
+    const SectionWindow whole = WholeWindow(s), relay = RelayWindow(s);
+    DrawSectionPlot(c, s, whole, kTop,
+                    "Meridional section, to scale (rays of the display bundle in the y-z plane)",
+                    true);
+    const double relayTop = kTop + PlotHeight(whole) + kPlotGap;
+    DrawSectionPlot(c, s, relay, relayTop,
+                    "The relay enlarged: F1, the tertiary M3, the quaternary M4 and F2", false);
 
     // Legend.
-    const double y = f.top + f.height + 44.0;
+    const double y = relayTop + PlotHeight(relay) + 44.0;
     c.SetColour(kMirrorColour);
     c.SetLineWidth(2.0);
     c.Line({kLeft, y}, {kLeft + 20.0, y});
@@ -187,6 +230,6 @@ void DrawSection(Canvas& c, const SectionDrawing& s) {
     c.SetColour(kFocusColour);
     c.Dot({kLeft + 360.0, y}, 2.5);
     c.SetColour({0.0, 0.0, 0.0});
-    c.Text({kLeft + 367.0, y}, "points on the axis; equal scales on both axes", 8.5, HAlign::Left,
-           VAlign::Middle);
+    c.Text({kLeft + 367.0, y}, "points on the axis; equal scales on both axes of each plot", 8.5,
+           HAlign::Left, VAlign::Middle);
 }
