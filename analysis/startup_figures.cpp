@@ -2,8 +2,8 @@
 // is kept with the field ray that the trace log says was being traced.
 #include "analysis/startup_figures.h"
 
-#include "app/model_startup.h"
 #include "design/design_build.h"
+#include "model/startup.h"
 #include "spot/spot_view.h"
 
 const char* const kParameterNames[kParameterCount] = {
@@ -46,7 +46,7 @@ bool RunStartup(int pattern, int threads, const TelescopeDesign* design, Startup
             return false;
         }
     } else {
-        BuildOpticalModel(threads);
+        BuildModel(StartupOptions{pattern, false, threads});  // centred after the snapshot
     }
     SnapshotModelCoordinates(f);
     f.initialZoomHalfWidth = FitScene();

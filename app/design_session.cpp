@@ -8,11 +8,11 @@
 #include "app/app_state.h"
 #include "app/early_model.h"
 #include "app/main_window.h"
-#include "app/model_startup.h"
 #include "app/spot_window.h"
 #include "design/design_build.h"
 #include "design/design_checks.h"
 #include "model/ray_tables.h"
+#include "model/startup.h"
 #include "view3d/camera.h"
 #include "view3d/fit_scene.h"
 
@@ -63,7 +63,7 @@ void RebuildScene(const TelescopeDesign& design, std::vector<std::string>& messa
         // The previous design, which passed, gives back the very same model.
         ReleaseRayTables();
         SelectedDesign = previous;
-        BuildOpticalModel(ModelBuild.lanes);
+        BuildModel(StartupOptions{BundlePattern, false, ModelBuild.lanes});
     }
     View.initialZoomHalfWidth = FitScene();
     View.zoomHalfWidth = View.initialZoomHalfWidth * View.zoomRatio;

@@ -3,10 +3,10 @@
 #include <string>
 #include <thread>
 
-#include "app/model_startup.h"
 #include "app/startup_timeline.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
+#include "model/startup.h"
 #include "model/worker_pool.h"
 #include "platform/tone.h"
 
@@ -23,9 +23,9 @@ void StartModelBuildEarly(int pattern) {
     HoldTones();
     const int lanes = ModelBuild.lanes;
     MarkStartupStep(StartupStep::ModelStarted);
+    // Centred by the window's creation, which waits for it.
     earlyBuild = std::thread([pattern, lanes] {
-        BundlePattern = pattern;
-        BuildOpticalModel(lanes);
+        BuildModel(StartupOptions{pattern, false, lanes});
         MarkStartupStep(StartupStep::ModelBuilt);
     });
 }
@@ -39,9 +39,8 @@ void CompleteModelBuild(int pattern) {
         // Built for another pattern than the window asks for: build again.
         ReleaseRayTables();
     }
-    BundlePattern = pattern;
     MarkStartupStep(StartupStep::ModelStarted);
-    BuildOpticalModel(ModelBuild.lanes);
+    BuildModel(StartupOptions{pattern, false, ModelBuild.lanes});
     MarkStartupStep(StartupStep::ModelBuilt);
 }
 

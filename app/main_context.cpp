@@ -1,7 +1,5 @@
-// The main window's device and rendering contexts and the fixed GL state of
-// the 3D view: flat shading, black background, and a depth test that keeps
-// the fragment farthest along the viewing direction (depth cleared to 0,
-// GL_GEQUAL), which is what lets the black mirror faces mask lines behind them.
+// The main window's device and rendering contexts, rebuilt with the fixed GL
+// state of the 3D view (ApplySceneGLState) at every resize.
 #include "app/main_context.h"
 
 #include <GL/gl.h>
@@ -9,21 +7,13 @@
 #include "app/app_state.h"
 #include "app/startup_timeline.h"
 #include "view3d/camera.h"
+#include "view3d/scene_drawing.h"
 
 DeviceContext MainDC = nullptr;
 RenderContext MainRC = nullptr;
 
 int SetupPixelFormat(DeviceContext dc) {
-    PixelFormatDescriptor descriptor;
-    descriptor.flags =
-        PixelDrawToWindow | PixelSupportOpenGL | PixelDoubleBuffer | PixelSwapExchange;
-    descriptor.pixelType = PixelTypeRgba;
-    descriptor.colorBits = 32;
-    descriptor.redBits = descriptor.greenBits = descriptor.blueBits = descriptor.alphaBits = 8;
-    descriptor.accumBits = 64;
-    descriptor.depthBits = 16;
-    descriptor.stencilBits = 0;
-
+    const PixelFormatDescriptor descriptor = ScenePixelFormat();
     int format = ChoosePixelFormat(dc, descriptor);
     if (format == 0) {
         MessageBox(nullptr, "ChoosePixelFormat failed", "Error", MessageBoxOk);
@@ -53,11 +43,7 @@ void ResetMainContext() {
     MakeCurrent(MainDC, MainRC);
     if (replaced) DeleteGLContext(replaced);
 
-    glShadeModel(GL_FLAT);
-    glClearColor(0, 0, 0, 0);
-    glClearDepth(0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_GEQUAL);
+    ApplySceneGLState();
 
     Rect client;
     GetClientRect(MainWindow, client);

@@ -20,23 +20,14 @@ namespace {
 
 void OnCreate(WindowHandle window) {
     MainWindow = window;  // known from here on, before CreateWindow returns
-    View.zoomRatio = 1.0;
-    FillMirrors = 1;
-    ShowNormals = 0;
-    FirstRaySegment = 4;
-    LastRaySegment = -1;
+    SetStartUpViewFlags();
     // Parameters, tables, fan, meshes, bundles, field bundles, for the
     // concentric rings (BundlePattern 2); started early when the viewer could.
     CompleteModelBuild(kStartUpBundlePattern);
-
     MainDC = GetDC(window);
     SetSceneBufferSwap(SwapMainBuffers);
     // Everything after this works in scene coordinates, centred on the origin.
-    View.initialZoomHalfWidth = FitScene();
-    View.zoomHalfWidth = View.initialZoomHalfWidth;
-    View.panX = 0;
-    View.panY = 0;
-    SetStartUpViewMatrix();
+    SetStartUpView(FitScene());
     ModelAlive = true;
     if (!DesignPath().empty()) SetWindowTitle(window, MainWindowTitle());
     ShowLostRays();

@@ -8,12 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/model_startup.h"
 #include "model/records.h"
+#include "model/startup.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "view3d/camera.h"
-#include "view3d/fit_scene.h"
 #include "view3d/scene_drawing.h"
 
 namespace {
@@ -40,27 +39,13 @@ void SetUpOnce() {
         CreateWindow(0, "DrawSceneBench", "DrawScene", StyleVisible, 0, 0, 1000, 1000);
     ResizeHeadlessWindow(window, 1000, 1000);
     BenchDC = GetDC(window);
-    PixelFormatDescriptor format;
-    format.flags = PixelDrawToWindow | PixelSupportOpenGL | PixelDoubleBuffer | PixelSwapExchange;
-    format.colorBits = 32;
-    format.redBits = format.greenBits = format.blueBits = format.alphaBits = 8;
-    format.depthBits = 16;
+    const PixelFormatDescriptor format = ScenePixelFormat();
     SetPixelFormat(BenchDC, ChoosePixelFormat(BenchDC, format), format);
     MakeCurrent(BenchDC, CreateGLContext(BenchDC));
 
-    BundlePattern = 2;
-    View.zoomRatio = 1.0;
-    BuildOpticalModel();
-    View.initialZoomHalfWidth = View.zoomHalfWidth = FitScene();
-    View.panX = View.panY = 0.0;
+    SetStartUpView(BuildModel());
     View.aspect = 1.0;
-    SetStartUpViewMatrix();
-
-    glShadeModel(GL_FLAT);
-    glClearColor(0, 0, 0, 0);
-    glClearDepth(0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_GEQUAL);
+    ApplySceneGLState();
     SetViewProjection(View.zoomHalfWidth);
     glLoadMatrixd(View.viewMatrix);
     SetSceneBufferSwap(SwapAndFinish);

@@ -14,14 +14,13 @@
 #include <map>
 #include <string>
 
-#include "app/model_startup.h"
 #include "model/first_guess.h"
 #include "model/ray_tables.h"
 #include "model/ray_tracer.h"
 #include "model/records.h"
+#include "model/startup.h"
 #include "model/trace_log.h"
 #include "model/worker_pool.h"
-#include "view3d/fit_scene.h"
 
 namespace {
 
@@ -29,11 +28,8 @@ bool modelBuilt = false;
 long long startupTraceCalls = 0;
 
 void RunStartup(int lanes) {
-    if (modelBuilt) ReleaseRayTables();
-    ResetTraceLog();
-    BundlePattern = 2;
-    BuildOpticalModel(lanes);
-    benchmark::DoNotOptimize(FitScene());
+    ResetModelState();
+    benchmark::DoNotOptimize(BuildModel(StartupOptions{2, true, lanes}));
     modelBuilt = true;
     startupTraceCalls = 0;
     for (long long calls : Trace.traceRayCalls) startupTraceCalls += calls;

@@ -1,7 +1,7 @@
 #include "design/design_build.h"
 
-#include "app/model_startup.h"
 #include "design/design_checks.h"
+#include "model/startup.h"
 
 std::vector<std::string> BuildDesignModel(const TelescopeDesign& design, int lanes) {
     std::vector<std::string> messages = CheckDesign(design);

@@ -28,6 +28,7 @@ RayTable FieldBundlesPattern3[kFieldBundleCount];
 ConstructionTable Construction;
 double ProfileMaxHeight;
 int32_t BundlePattern;
+bool SceneCentred = false;
 
 namespace {
 
@@ -61,11 +62,11 @@ void AllocateRings(RayTable& table) {
     for (int ring = 0; ring < table.count; ++ring) table.rings[ring] = AllocateRays(table.used);
 }
 
+// A released table reads as empty: no arrays and a count of 0, so nothing can
+// walk rings that are gone.
 void ReleaseRings(RayTable& table) {
-    for (int ring = 0; ring < table.count; ++ring) {
-        std::free(table.rings[ring]);
-        table.rings[ring] = nullptr;
-    }
+    for (int ring = 0; ring < table.count; ++ring) std::free(table.rings[ring]);
+    table = RayTable{};
 }
 
 // A field-bundle set has the shape of the display bundle it copies.
@@ -116,6 +117,7 @@ void SetDesignParameters() {
 }
 
 void AllocateRayTables() {
+    SceneCentred = false;  // a new build, in model coordinates
     SetTable(ProfileFan, 1, 4849, kFanRayCount, 242);
     ProfileFan.rings[0] = AllocateRays(ProfileFan.capacity);
     SetTable(SingleRay, 1, 1, 1, 1);
@@ -140,14 +142,9 @@ void AllocateRayTables() {
 }
 
 void ReleaseRayTables() {
-    std::free(ProfileFan.rings[0]);
-    ProfileFan.rings[0] = nullptr;
-    std::free(SingleRay.rings[0]);
-    SingleRay.rings[0] = nullptr;
-    if (BundlePattern == 1) {
-        std::free(FieldBundlePattern1.rings[0]);
-        FieldBundlePattern1.rings[0] = nullptr;
-    }
+    ReleaseRings(ProfileFan);
+    ReleaseRings(SingleRay);
+    if (BundlePattern == 1) ReleaseRings(FieldBundlePattern1);
     if (BundlePattern == 2) {
         ReleaseRings(DisplayBundlePattern2);
         for (RayTable& set : FieldBundlesPattern2) ReleaseRings(set);

@@ -10,7 +10,8 @@ void SetDesignParameters();
 // Allocates the profile fan, the single ray and the tables of BundlePattern.
 // Every allocated stage starts as NaN, so a stage that no trace wrote shows.
 void AllocateRayTables();
-// Frees exactly what AllocateRayTables allocated for the same BundlePattern.
+// Frees exactly what AllocateRayTables allocated for the same BundlePattern;
+// each released table is left empty (count 0, no arrays).
 void ReleaseRayTables();
 
 // The display bundle of the active pattern: pattern 1 the SingleRay table (one

@@ -3,6 +3,32 @@
 // Plain data with fixed capacities; the operations that fill them live beside
 // this header (design.h, ray_tracer.h, ...). Lengths are in units of the
 // primary's radius of curvature, z along the optical axis.
+//
+// Who writes each global, and when (BuildModel in model/startup.h runs the
+// steps in this order; ResetModelState returns everything to zero/empty):
+//   BundlePattern              BuildModel, first; never changed afterwards
+//   design parameters          SetDesignParameters; FitScene moves the axial ones
+//   Surfaces[k] vertex, semiAperture, rings, sectors
+//                              SetDesignParameters; BuildProfileFan sets the
+//                              semi-apertures and side flags of mirrors 2-4
+//   Surfaces[k] triangles, rimZ, innerRadius, innerZ, triangleCount
+//                              BuildSphereMesh (k = 1), BuildProfileMeshes (2-4);
+//                              FitScene moves triangles, vertex.z, rimZ, innerZ
+//   ray tables (descriptors, arrays)
+//                              AllocateRayTables; released by ReleaseRayTables
+//                              (main window destruction)
+//   ProfileFan rays, Construction, ProfileMaxHeight
+//                              BuildProfileFan (TraceRay in build mode)
+//   SingleRay, DisplayBundle*  BuildDisplayBundle (TraceRay in lookup mode);
+//                              SingleRay is then TraceSkewRay's work ray
+//   FieldBundle*               TraceFieldBundles (TraceSkewRay)
+//   every ray position         FitScene, once, at the end of the build
+// Frames: everything is in model coordinates (the primary's centre of
+// curvature at the origin, F1 at z = 0.9, F2 at z = 1.1) until FitScene, and
+// in scene coordinates (the model's bounding box centred on the origin) after
+// it. All tracing happens before FitScene; drawing and the spot windows read
+// scene coordinates. The construction table is in F1's meridional frame
+// (u = z - F1Z) and is not moved.
 #pragma once
 
 #include <cstdint>
@@ -103,3 +129,7 @@ extern double ProfileMaxHeight;  // entrance height of fan ray 7000 (never above
 
 // 0 no bundle, 1 a single ray, 2 concentric rings, 3 two crossed diameters.
 extern int32_t BundlePattern;
+
+// True once FitScene has moved the model of the current build into scene
+// coordinates; a build starts afresh with AllocateRayTables, which clears it.
+extern bool SceneCentred;

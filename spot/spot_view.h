@@ -5,7 +5,9 @@
 #include "model/spot_rule.h"
 
 // Observation plane of each spot window: [1] F1, [2] F2 ([0] unused), in scene
-// coordinates once the scene is centred. 0 until the window first opens.
+// coordinates. 0 until the window first opens, which sets it to the nominal
+// plane; Up, Down and R in the window change it. The Airy radii are written
+// when a window opens (F1's only by the F1 window).
 extern double observationPlaneZ[3];
 extern double AiryRadiusF1;  // diffraction circle at F1; 0 until the F1 window opens
 extern double AiryRadiusF2;  // diffraction circle at F2

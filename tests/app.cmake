@@ -33,4 +33,4 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
 endif()
 
 catoptrix_add_test(early_model_test LABEL unit SOURCES early_model_test.cpp
-  LIBS catoptrix_app catoptrix_platform_headless)
+  LIBS catoptrix_app catoptrix_platform_headless catoptrix_model_fixture)

@@ -3,6 +3,7 @@
 
 #include "app/app_state.h"
 #include "app/win_main.h"
+#include "model/startup.h"
 #include "platform/headless.h"
 
 void EnsureMainWindow() {
@@ -10,6 +11,7 @@ void EnsureMainWindow() {
     if (created) return;
     ASSERT_TRUE(StartPlatform()) << PlatformError();
     SetHeadlessScreenSize(1280, 1024);
+    ResetModelState();  // the window's creation starts from the state before start-up
     CreateMainWindow();
     ASSERT_TRUE(IsWindow(MainWindow));
     created = true;

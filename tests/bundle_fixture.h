@@ -1,11 +1,11 @@
 // Small hand-filled ray tables for the drawing and spot tests: rings of rays
 // whose stages are written explicitly, everything else NaN as in freshly
-// allocated tables. Restores every table it touched to empty on destruction.
+// allocated tables.
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "model/records.h"
@@ -36,37 +36,50 @@ inline RayRecord StraightRay(double x, double y, double z0, uint8_t status = 1) 
     return ray;
 }
 
+// Gives `table` `count` rings of `used` rays made by make(ring, ray), in place
+// of the arrays it had. The arrays are allocated as AllocateRayTables
+// allocates them, so the table owns them and ResetModelState (the tests'
+// ModelStateTest) frees them.
+template <typename Make>
+void FillTable(RayTable& table, int count, int used, Make make) {
+    for (RayRecord*& rays : table.rings) {  // a table filled again drops its old arrays
+        std::free(rays);
+        rays = nullptr;
+    }
+    table.count = count;
+    table.used = used;
+    table.capacity = used;
+    table.stride = 1;
+    for (int r = 0; r < count; ++r) {
+        auto* rays = static_cast<RayRecord*>(std::malloc(sizeof(RayRecord) * used));
+        for (int j = 0; j < used; ++j) rays[j] = make(r, j);
+        table.rings[r] = rays;
+    }
+}
+
+// Tables filled in a scope of their own (a loop over cases): freed and emptied
+// when the fixture goes, so the next case starts from empty tables.
 class BundleFixture {
   public:
-    BundleFixture() { Reset(); }
-    ~BundleFixture() { Reset(); }
-
-    // Gives `table` `count` rings of `used` rays made by make(ring, ray).
-    template <typename Make>
-    void Fill(RayTable& table, int count, int used, Make make) {
-        table.count = count;
-        table.used = used;
-        table.capacity = used;
-        table.stride = 1;
-        for (int r = 0; r < count; ++r) {
-            storage_.push_back(std::make_unique<RayRecord[]>(used));
-            for (int j = 0; j < used; ++j) storage_.back()[j] = make(r, j);
-            table.rings[r] = storage_.back().get();
+    BundleFixture() = default;
+    BundleFixture(const BundleFixture&) = delete;
+    BundleFixture& operator=(const BundleFixture&) = delete;
+    ~BundleFixture() {
+        for (RayTable* table : filled_) {
+            for (RayRecord*& rays : table->rings) {
+                std::free(rays);
+                rays = nullptr;
+            }
+            *table = RayTable{};
         }
     }
 
-  private:
-    static void Empty(RayTable& t) { t = RayTable{}; }
-    void Reset() {
-        Empty(ProfileFan);
-        Empty(SingleRay);
-        Empty(DisplayBundlePattern2);
-        Empty(DisplayBundlePattern3);
-        Empty(FieldBundlePattern1);
-        for (RayTable& t : FieldBundlesPattern2) Empty(t);
-        for (RayTable& t : FieldBundlesPattern3) Empty(t);
-        for (SurfaceRecord& s : Surfaces) s.triangleCount = 0;
-        storage_.clear();
+    template <typename Make>
+    void Fill(RayTable& table, int count, int used, Make make) {
+        FillTable(table, count, used, make);
+        filled_.push_back(&table);
     }
-    std::vector<std::unique_ptr<RayRecord[]>> storage_;
+
+  private:
+    std::vector<RayTable*> filled_;
 };

@@ -2,6 +2,8 @@
 // SetViewProjection, ZoomView and ResetView leave in the GL matrices.
 #include <gtest/gtest.h>
 
+#include "tests/model_fixture.h"
+
 #include <GL/gl.h>
 
 #include "tests/gl_test_context.h"
@@ -9,9 +11,10 @@
 
 namespace {
 
-class CameraGl : public ::testing::Test {
+class CameraGl : public ModelStateTest {
   protected:
     void SetUp() override {
+        ModelStateTest::SetUp();
         ASSERT_TRUE(gl.ok()) << gl.error();
         View.zoomRatio = 1.0;
         View.initialZoomHalfWidth = 0.5;

@@ -3,6 +3,8 @@
 // and the projection box. No GL: these are the pure halves of the operations.
 #include <gtest/gtest.h>
 
+#include "tests/model_fixture.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -23,9 +25,10 @@ void Identity(double m[16]) {
     for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0 : 0.0;
 }
 
-class Camera : public ::testing::Test {
+class Camera : public ModelStateTest {
   protected:
     void SetUp() override {
+        ModelStateTest::SetUp();
         View.zoomRatio = 1.0;
         View.initialZoomHalfWidth = 0.5;
         View.zoomHalfWidth = 0.5;

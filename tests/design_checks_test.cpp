@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model_startup.h"
 #include "design/design_build.h"
 #include "design/design_checks.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
+#include "model/startup.h"
+#include "tests/model_fixture.h"
 
 namespace {
+
+using DesignChecks = ModelStateTest;
 
 std::string Joined(const std::vector<std::string>& messages) {
     std::string all;
@@ -33,7 +36,7 @@ std::vector<std::string> BuildMessages(const TelescopeDesign& design) {
     return messages;
 }
 
-TEST(DesignChecks, TheBuiltinDesignPassesEveryCheck) {
+TEST_F(DesignChecks, TheBuiltinDesignPassesEveryCheck) {
     EXPECT_EQ(Joined(CheckDesign(BuiltinDesign())), "");
     EXPECT_EQ(Joined(BuildMessages(BuiltinDesign())), "");
 }
@@ -44,7 +47,7 @@ struct BadDesign {
     const char* message;
 };
 
-TEST(DesignChecks, FiguresOutOfOrderOrRangeAreRefusedByName) {
+TEST_F(DesignChecks, FiguresOutOfOrderOrRangeAreRefusedByName) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const BadDesign cases[] = {
         {"secondary before the entrance", [](TelescopeDesign& d) { d.secondaryZ = -0.1; },
@@ -109,7 +112,7 @@ TEST(DesignChecks, FiguresOutOfOrderOrRangeAreRefusedByName) {
 
 // Designs whose figures are in order but whose generated mirrors break a
 // design condition.
-TEST(DesignChecks, GeneratedMirrorsThatBreakTheDesignConditionsAreRefused) {
+TEST_F(DesignChecks, GeneratedMirrorsThatBreakTheDesignConditionsAreRefused) {
     const BadDesign cases[] = {
         {"quaternary almost at F2",
          [](TelescopeDesign& d) {
@@ -144,7 +147,7 @@ TEST(DesignChecks, GeneratedMirrorsThatBreakTheDesignConditionsAreRefused) {
 
 // The checks that no sensible design reaches, on the built-in mirrors with
 // one figure spoilt.
-TEST(DesignChecks, SpoiltMirrorsAreRefusedByName) {
+TEST_F(DesignChecks, SpoiltMirrorsAreRefusedByName) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Spoilt {
         const char* what;

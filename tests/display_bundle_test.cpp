@@ -11,7 +11,9 @@
 
 namespace {
 
-TEST(DisplayBundle, RingZeroIsSixteenTracedRaysOnTheAxis) {
+using DisplayBundle = ModelStateTest;
+
+TEST_F(DisplayBundle, RingZeroIsSixteenTracedRaysOnTheAxis) {
     RebuildModel(2);
     for (int j = 0; j < 16; ++j) {
         const RayRecord& ray = DisplayBundlePattern2.rings[0][j];
@@ -22,14 +24,14 @@ TEST(DisplayBundle, RingZeroIsSixteenTracedRaysOnTheAxis) {
     }
 }
 
-TEST(DisplayBundle, OuterRingRadiusIsTheAccumulatedSum) {
+TEST_F(DisplayBundle, OuterRingRadiusIsTheAccumulatedSum) {
     RebuildModel(2);
     // Ray 0 of a ring starts on the +x axis, which the trace turns back exactly.
     EXPECT_EQ(DisplayBundlePattern2.rings[6][0].stages[0].position.x, 0.20833333333333331);
     EXPECT_EQ(DisplayBundlePattern2.rings[1][0].stages[0].position.x, 0.20833333333333334 / 6);
 }
 
-TEST(DisplayBundle, EveryRayReachesF2) {
+TEST_F(DisplayBundle, EveryRayReachesF2) {
     RebuildModel(2);
     for (int r = 0; r < 7; ++r) {
         for (int j = 0; j < 16; ++j) {
@@ -40,7 +42,7 @@ TEST(DisplayBundle, EveryRayReachesF2) {
     }
 }
 
-TEST(DisplayBundle, DiametersPinTheirFirstMiddleAndLastHeights) {
+TEST_F(DisplayBundle, DiametersPinTheirFirstMiddleAndLastHeights) {
     RebuildModel(3);
     const RayRecord* diameter = DisplayBundlePattern3.rings[0];  // at angle 0: start x is h
     struct Case {
@@ -55,7 +57,7 @@ TEST(DisplayBundle, DiametersPinTheirFirstMiddleAndLastHeights) {
     RebuildModel(2);
 }
 
-TEST(DisplayBundle, EmptyTablesTraceOnlyTheSingleRay) {
+TEST_F(DisplayBundle, EmptyTablesTraceOnlyTheSingleRay) {
     RebuildModel(2);
     const int rings = DisplayBundlePattern2.count;
     DisplayBundlePattern2.count = 0;

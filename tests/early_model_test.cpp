@@ -8,14 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "app/early_model.h"
-#include "app/model_startup.h"
 #include "model/model_state.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "model/trace_log.h"
 #include "platform/tone.h"
+#include "tests/model_fixture.h"
 
 namespace {
+
+using EarlyModel = ModelStateTest;
 
 std::vector<int> Frequencies(const std::vector<ToneEvent>& tones) {
     std::vector<int> hz;
@@ -23,11 +25,8 @@ std::vector<int> Frequencies(const std::vector<ToneEvent>& tones) {
     return hz;
 }
 
-TEST(EarlyModel, EarlyBuildIsTheLateSequentialBuildAndHoldsItsTonesUntilAskedFor) {
-    ClearRecordedTones();
-    ResetTraceLog();
-    BundlePattern = 2;
-    BuildOpticalModel(1);
+TEST_F(EarlyModel, EarlyBuildIsTheLateSequentialBuildAndHoldsItsTonesUntilAskedFor) {
+    BuildModel(StartupOptions{2, false, 1});
     const std::vector<unsigned char> late = ModelStateBytes();
     const std::vector<int> lateTones = Frequencies(RecordedTones());
     ASSERT_EQ(lateTones.size(), 16u);  // the ring pattern's 16 lost rays
@@ -49,7 +48,7 @@ TEST(EarlyModel, EarlyBuildIsTheLateSequentialBuildAndHoldsItsTonesUntilAskedFor
     ModelBuild = {};
 }
 
-TEST(EarlyModel, WindowAskingForAnotherPatternGetsThatPattern) {
+TEST_F(EarlyModel, WindowAskingForAnotherPatternGetsThatPattern) {
     ResetTraceLog();
     ModelBuild = {2, true};
     StartModelBuildEarly(2);
@@ -62,7 +61,7 @@ TEST(EarlyModel, WindowAskingForAnotherPatternGetsThatPattern) {
     ModelBuild = {};
 }
 
-TEST(EarlyModel, SettingsFromTheEnvironment) {
+TEST_F(EarlyModel, SettingsFromTheEnvironment) {
     struct Case {
         const char* threads;
         const char* start;

@@ -11,19 +11,18 @@
 
 namespace {
 
-class FieldBundlesTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { BuildModelOnce(); }
-};
+using FieldDirectionTest = ModelStateTest;
 
-TEST(FieldDirection, OnAxisFieldHasANegativeZeroY) {
+using FieldBundlesTest = BuiltModelTest;
+
+TEST_F(FieldDirectionTest, OnAxisFieldHasANegativeZeroY) {
     const Vec3 d = FieldDirection(0.0, 3.141592653589793 * (-0.25));
     EXPECT_EQ(d.x, 0.0);
     EXPECT_TRUE(std::signbit(d.y));
     EXPECT_EQ(d.z, 1.0);
 }
 
-TEST(FieldDirection, UsesTheCancellingSineNotSinTheta) {
+TEST_F(FieldDirectionTest, UsesTheCancellingSineNotSinTheta) {
     const double theta = 1.0 / 60 * 0.017453292519943295;
     const double relative =
         std::fabs(FieldDirection(1.0 / 60, 0.0).x - std::sin(theta)) / std::sin(theta);

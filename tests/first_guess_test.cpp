@@ -15,6 +15,8 @@
 
 namespace {
 
+using FirstGuess = ModelStateTest;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -41,7 +43,7 @@ std::vector<double> ProbeRadii(int s) {
     return probes;
 }
 
-TEST(FirstGuess, ColumnNamesTheScansFanRayOnEveryMirrorOfTheBuiltFan) {
+TEST_F(FirstGuess, ColumnNamesTheScansFanRayOnEveryMirrorOfTheBuiltFan) {
     BuildModelOnce();
     for (int s = 1; s <= 4; ++s) {
         int mismatches = 0;
@@ -56,7 +58,7 @@ TEST(FirstGuess, ColumnNamesTheScansFanRayOnEveryMirrorOfTheBuiltFan) {
     }
 }
 
-TEST(FirstGuess, LargestHeightAndBeyondGiveTheLastFanRayZeroGivesTheAxialRay) {
+TEST_F(FirstGuess, LargestHeightAndBeyondGiveTheLastFanRayZeroGivesTheAxialRay) {
     BuildModelOnce();
     // Mirror 2 is met by ray 0 on the axis (height 0), and its heights grow
     // with the ray index; ray 7000's height is the largest.
@@ -72,9 +74,10 @@ TEST(FirstGuess, LargestHeightAndBeyondGiveTheLastFanRayZeroGivesTheAxialRay) {
 }
 
 // A hand-made fan on mirror 1: heights that fall and rise, a negative one and NaNs.
-class HandMadeFan : public ::testing::Test {
+class HandMadeFan : public ModelStateTest {
   protected:
     void SetUp() override {
+        ModelStateTest::SetUp();
         BuildModelOnce();
         savedRays = ProfileFan.rings[0];
         savedCapacity = ProfileFan.capacity;
@@ -99,6 +102,7 @@ class HandMadeFan : public ::testing::Test {
         ProfileFan.capacity = savedCapacity;
         ProfileMaxHeight = savedMaxHeight;
         PrepareFirstGuess();
+        ModelStateTest::TearDown();
     }
 
     std::vector<RayRecord> rays;

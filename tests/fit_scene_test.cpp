@@ -9,7 +9,9 @@
 
 namespace {
 
-TEST(FitScene, CentresTheQuotedBoxAndReturnsTheQuotedZoom) {
+using FitSceneTest = ModelStateTest;
+
+TEST_F(FitSceneTest, CentresTheQuotedBoxAndReturnsTheQuotedZoom) {
     RebuildModel(2);
     const double zoom = FitScene();
     // Quoted design figures; exact.
@@ -19,7 +21,7 @@ TEST(FitScene, CentresTheQuotedBoxAndReturnsTheQuotedZoom) {
     EXPECT_NEAR(LastSceneCentre.cy, 0, 1e-16);
 }
 
-TEST(FitScene, MeshesEndUpSymmetricAlongTheAxis) {
+TEST_F(FitSceneTest, MeshesEndUpSymmetricAlongTheAxis) {
     RebuildModel(2);
     FitScene();
     double zMin = 1e300, zMax = -1e300;
@@ -32,7 +34,7 @@ TEST(FitScene, MeshesEndUpSymmetricAlongTheAxis) {
     EXPECT_NEAR(zMin, -zMax, 1e-15);
 }
 
-TEST(FitScene, AxisMarkersAndFociMoveWithTheScene) {
+TEST_F(FitSceneTest, AxisMarkersAndFociMoveWithTheScene) {
     RebuildModel(2);
     const double cz = 0.790027397260274;
     FitScene();
@@ -47,7 +49,7 @@ TEST(FitScene, AxisMarkersAndFociMoveWithTheScene) {
     EXPECT_EQ(ProfileFan.rings[0][0].stages[4].position.z, 1.0679999999999998 - cz);
 }
 
-TEST(FitScene, LostRayDoesNotWidenTheBoxButMovesWithIt) {
+TEST_F(FitSceneTest, LostRayDoesNotWidenTheBoxButMovesWithIt) {
     RebuildModel(2);
     RayRecord& lost = FieldBundlesPattern2[3].rings[2][2];
     lost.status = 0;
@@ -56,6 +58,14 @@ TEST(FitScene, LostRayDoesNotWidenTheBoxButMovesWithIt) {
     EXPECT_EQ(zoom, 0.4905293150684931);
     EXPECT_EQ(lost.stages[3].position.z, 5 - LastSceneCentre.cz);
     EXPECT_EQ(lost.stages[3].position.x, 5 - LastSceneCentre.cx);
+}
+
+// Centring moves the model; a second centring of the same build would move it
+// again, so debug builds stop there.
+TEST_F(FitSceneTest, CentringTwiceIsCaughtInDebugBuilds) {
+    RebuildModel(2);
+    FitScene();
+    EXPECT_DEBUG_DEATH(FitScene(), "once per build");
 }
 
 }  // namespace

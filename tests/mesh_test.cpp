@@ -10,9 +10,8 @@
 
 namespace {
 
-class MeshTest : public ::testing::Test {
+class MeshTest : public BuiltModelTest {
   protected:
-    static void SetUpTestSuite() { RebuildModel(2); }
     // Each test may change the parameters; the meshes are rebuilt from the
     // built-in ones afterwards.
     void TearDown() override {

@@ -1,13 +1,34 @@
-// The start-up model for tests: the design built once per test program with
-// the ring pattern, in model coordinates (not centred), unless a test asks for
-// another pattern.
+// The start of every test that reads or writes the globals of the model or of
+// the views: ResetModelState before (and after) it, so no test sees what
+// another left behind, whatever order they run in. Tests of the built model
+// build it in model coordinates (not centred) with the start-up sequence.
 #pragma once
 
-// Builds the model with BundlePattern 2 if no model is built yet.
-void BuildModelOnce();
-// Releases whatever model exists and builds one with `pattern`, its
-// independent traces on `lanes` threads.
+#include <gtest/gtest.h>
+
+#include "model/startup.h"
+
+// Each test starts from the state before start-up and leaves its tables freed.
+class ModelStateTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ResetModelState(); }
+    void TearDown() override { ResetModelState(); }
+};
+
+// The tests of one suite read one model built with the ring pattern, built
+// when the suite starts and released when it ends.
+class BuiltModelTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite() { ResetModelState(); }
+};
+
+// Resets the state and builds the model with `pattern`, in model coordinates,
+// its independent traces on `lanes` threads.
 void RebuildModel(int pattern, int lanes = 1);
+// The same with BundlePattern 2 unless a model of pattern 2 is built already
+// (since the last ResetModelState).
+void BuildModelOnce();
 
 // True when the two doubles have the same bits (so -0 differs from 0 and a NaN
 // equals itself); for bit-for-bit comparisons.

@@ -19,6 +19,8 @@
 
 namespace {
 
+using ParallelBuild = ModelStateTest;
+
 struct AttributedTone {
     int frequencyHz, durationMs, bundle, ring, ray, surface;
     bool operator==(const AttributedTone& o) const {
@@ -65,7 +67,7 @@ int Repetitions() {
     return value ? std::max(1, std::atoi(value)) : 3;
 }
 
-TEST(ParallelBuild, RingPatternIsTheSequentialBuildBitForBitWithEveryLaneCount) {
+TEST_F(ParallelBuild, RingPatternIsTheSequentialBuildBitForBitWithEveryLaneCount) {
     const Build reference = BuildWith(2, 1);
     // The ring pattern loses 16 field rays, each with its 400 Hz tone (golden report).
     ASSERT_EQ(reference.tones.size(), 16u);
@@ -75,7 +77,7 @@ TEST(ParallelBuild, RingPatternIsTheSequentialBuildBitForBitWithEveryLaneCount) 
     }
 }
 
-TEST(ParallelBuild, OtherPatternsAreTheSequentialBuildBitForBit) {
+TEST_F(ParallelBuild, OtherPatternsAreTheSequentialBuildBitForBit) {
     for (int pattern : {3, 1, 0}) {
         const Build reference = BuildWith(pattern, 1);
         for (int lanes : {2, 16})
@@ -83,7 +85,7 @@ TEST(ParallelBuild, OtherPatternsAreTheSequentialBuildBitForBit) {
     }
 }
 
-TEST(ParallelBuild, RebuildAfterAParallelBuildIsTheSequentialBuildAgain) {
+TEST_F(ParallelBuild, RebuildAfterAParallelBuildIsTheSequentialBuildAgain) {
     const Build first = BuildWith(2, 1);
     BuildWith(3, 7);
     ExpectSameBuild(first, BuildWith(2, 16), 2, 16);

@@ -18,10 +18,7 @@ double Distance(const Vec3& a, const Vec3& b) {
 
 const RayRecord& FanRay(int i) { return ProfileFan.rings[0][i]; }
 
-class ProfileFanTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { BuildModelOnce(); }
-};
+using ProfileFanTest = BuiltModelTest;
 
 TEST_F(ProfileFanTest, EveryRayHasTheSamePathToF1AndFromF1ToF2) {
     const Vec3 f1 = {0, 0, F1Z};

@@ -3,14 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/model_fixture.h"
+
 #include "model/ray_tables.h"
 #include "model/records.h"
 
 namespace {
 
-class RayTablesTest : public ::testing::Test {
+using RayTables = ModelStateTest;
+
+class RayTablesTest : public ModelStateTest {
   protected:
-    void TearDown() override { ReleaseRayTables(); }
+    void TearDown() override {
+        ReleaseRayTables();
+        ModelStateTest::TearDown();
+    }
 };
 
 TEST_F(RayTablesTest, RingPatternAllocatesOnlyItsOwnTables) {
@@ -54,7 +61,7 @@ TEST_F(RayTablesTest, UnwrittenStagesReadAsNaN) {
 
 // Each pattern's active tables exist after allocation and are gone after
 // release (the sanitizer build checks that nothing leaks).
-TEST(RayTables, EveryPatternReleasesWhatItAllocated) {
+TEST_F(RayTables, EveryPatternReleasesWhatItAllocated) {
     for (int pattern = 0; pattern <= 3; ++pattern) {
         SCOPED_TRACE(pattern);
         BundlePattern = pattern;
@@ -71,9 +78,14 @@ TEST(RayTables, EveryPatternReleasesWhatItAllocated) {
         ReleaseRayTables();
         EXPECT_EQ(ProfileFan.rings[0], nullptr);
         EXPECT_EQ(SingleRay.rings[0], nullptr);
+        EXPECT_EQ(ProfileFan.count, 0);
+        if (const RayTable* display = ActiveDisplayBundle()) {
+            EXPECT_EQ(display->count, 0);  // nothing left to walk
+        }
         for (int c = 0; c < kFieldBundleCount; ++c) {
             if (const RayTable* set = ActiveFieldBundle(c)) {
                 EXPECT_EQ(set->rings[0], nullptr);
+                EXPECT_EQ(set->count, 0);
             }
         }
     }

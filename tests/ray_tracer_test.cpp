@@ -13,6 +13,9 @@
 
 namespace {
 
+using RayTracer = ModelStateTest;
+using ReferenceSearchTest = ModelStateTest;
+
 RayRecord StartAt(double x, double y) {
     RayRecord ray{};
     ray.status = 1;
@@ -21,7 +24,7 @@ RayRecord StartAt(double x, double y) {
     return ray;
 }
 
-TEST(RayTracer, AxialRayMeetsEveryVertexAndF2) {
+TEST_F(RayTracer, AxialRayMeetsEveryVertexAndF2) {
     BuildModelOnce();
     RayRecord ray = StartAt(0, 0);
     TraceRay(&ray, 0, 5, 0, 0);
@@ -44,7 +47,7 @@ TEST(RayTracer, AxialRayMeetsEveryVertexAndF2) {
     }
 }
 
-TEST(RayTracer, StartWithinTheAxialThresholdBecomesExactlyAxial) {
+TEST_F(RayTracer, StartWithinTheAxialThresholdBecomesExactlyAxial) {
     BuildModelOnce();
     RayRecord ray = StartAt(9e-15, -9e-15);
     TraceRay(&ray, 0, 5, 0, 0);
@@ -57,7 +60,7 @@ TEST(RayTracer, StartWithinTheAxialThresholdBecomesExactlyAxial) {
     EXPECT_NE(justOutside.stages[0].position.x, 0.0);
 }
 
-TEST(RayTracer, StartOnTheXAxisIsTheMeridionalRayTurnedAQuarterTurn) {
+TEST_F(RayTracer, StartOnTheXAxisIsTheMeridionalRayTurnedAQuarterTurn) {
     BuildModelOnce();
     const double h = 0.13;
     RayRecord meridional = StartAt(0, h);
@@ -80,7 +83,7 @@ TEST(RayTracer, StartOnTheXAxisIsTheMeridionalRayTurnedAQuarterTurn) {
     EXPECT_EQ(turnedResult.position.y, meridionalResult.position.y);
 }
 
-TEST(RayTracer, ReturnedStageIsTheMeridionalOneBeforeTheTurnBack) {
+TEST_F(RayTracer, ReturnedStageIsTheMeridionalOneBeforeTheTurnBack) {
     BuildModelOnce();
     RayRecord ray = StartAt(-0.05, 0.08);
     const Stage result = TraceRay(&ray, 0, 4, 0, 0);
@@ -90,7 +93,7 @@ TEST(RayTracer, ReturnedStageIsTheMeridionalOneBeforeTheTurnBack) {
     EXPECT_EQ(result.position.z, p.z);
 }
 
-TEST(ReferenceSearch, BisectionAgreesWithTheScanOnSpecialHeights) {
+TEST_F(ReferenceSearchTest, BisectionAgreesWithTheScanOnSpecialHeights) {
     BuildModelOnce();
     const double inf = std::numeric_limits<double>::infinity();
     const double* column = Construction.constructionY;
@@ -114,7 +117,7 @@ TEST(ReferenceSearch, BisectionAgreesWithTheScanOnSpecialHeights) {
 std::vector<std::pair<double, int>>* lookups = nullptr;
 void RecordLookup(double yX, int index) { lookups->push_back({yX, index}); }
 
-TEST(ReferenceSearch, BisectionAgreesWithTheScanOverEveryLookupOfAStartUp) {
+TEST_F(ReferenceSearchTest, BisectionAgreesWithTheScanOverEveryLookupOfAStartUp) {
     std::vector<std::pair<double, int>> recorded;
     lookups = &recorded;
     ObserveReferenceLookup = RecordLookup;
@@ -128,7 +131,7 @@ TEST(ReferenceSearch, BisectionAgreesWithTheScanOverEveryLookupOfAStartUp) {
     EXPECT_EQ(mismatches, 0u);
 }
 
-TEST(ReferenceSearch, BothSearchesBuildTheSameModel) {
+TEST_F(ReferenceSearchTest, BothSearchesBuildTheSameModel) {
     ReferenceSearchMode = ReferenceSearch::DownwardScan;
     RebuildModel(2);
     std::vector<RayRecord> scanned(FieldBundlesPattern2[4].rings[6],

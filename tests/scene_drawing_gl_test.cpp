@@ -3,6 +3,8 @@
 // segments between it and the viewer when FillMirrors is on, and only then.
 #include <gtest/gtest.h>
 
+#include "tests/model_fixture.h"
+
 #include <GL/gl.h>
 
 #include "model/records.h"
@@ -24,20 +26,14 @@ RayRecord LastLegAcross(double ey, double ez) {
     return ray;
 }
 
-class SceneDrawingGl : public ::testing::Test {
+class SceneDrawingGl : public ModelStateTest {
   protected:
     void SetUp() override {
+        ModelStateTest::SetUp();
         ASSERT_TRUE(gl.ok()) << gl.error();
-        glShadeModel(GL_FLAT);
-        glClearColor(0, 0, 0, 0);
-        glClearDepth(0);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_GEQUAL);
-        View = ViewState{};
-        View.initialZoomHalfWidth = View.zoomHalfWidth = 1.0;
-        View.zoomRatio = 1.0;
+        ApplySceneGLState();
+        SetStartUpView(1.0);
         View.aspect = 1.0;
-        SetStartUpViewMatrix();
         SetViewProjection(View.zoomHalfWidth);
         UpdateViewMatrix(0, 0, 0, 0, 0);
 
@@ -54,7 +50,7 @@ class SceneDrawingGl : public ::testing::Test {
         Surfaces[1].triangles[1] = {
             {FromEye(0.8, 0.8, 0), FromEye(-0.8, 0.8, 0), FromEye(-0.8, -0.8, 0)}};
         // Field bundle 1, ring 2 (cyan): one leg in front of the face, one behind it.
-        fixture.Fill(FieldBundlesPattern2[1], 3, 2, [](int r, int j) {
+        FillTable(FieldBundlesPattern2[1], 3, 2, [](int r, int j) {
             if (r < 2) return UnwrittenRay(0);
             return j == 0 ? LastLegAcross(0.11, 0.5) : LastLegAcross(-0.29, -0.5);
         });
@@ -65,7 +61,6 @@ class SceneDrawingGl : public ::testing::Test {
         return p[0] == 0 && p[1] == 255 && p[2] == 255;
     }
     GlTestContext gl{100, 100};
-    BundleFixture fixture;
 };
 
 TEST_F(SceneDrawingGl, FilledFacesHideOnlyWhatLiesBetweenThemAndTheViewer) {

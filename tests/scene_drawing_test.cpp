@@ -3,6 +3,10 @@
 // wireframe, which rays and segments each view flag shows, and their colours.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "tests/model_fixture.h"
+
 #include "model/records.h"
 #include "tests/bundle_fixture.h"
 #include "tests/gl_call_recorder.h"
@@ -30,9 +34,10 @@ std::vector<GlPrimitive> RayLines() {
     return out;
 }
 
-class SceneDrawing : public ::testing::Test {
+class SceneDrawing : public ModelStateTest {
   protected:
     void SetUp() override {
+        ModelStateTest::SetUp();
         BundlePattern = 2;
         FillMirrors = 1;
         ShowNormals = 0;
@@ -57,16 +62,15 @@ class SceneDrawing : public ::testing::Test {
                 return StraightRay(x, 10.0 * r + j, 0.0, (r == 2 && j == 1) ? 0 : 1);
             };
         };
-        fixture.Fill(DisplayBundlePattern2, 4, 2, make(100.0));
+        FillTable(DisplayBundlePattern2, 4, 2, make(100.0));
         for (int c = 0; c < kFieldBundleCount; ++c)
-            fixture.Fill(FieldBundlesPattern2[c], 4, 2, make(c));
+            FillTable(FieldBundlesPattern2[c], 4, 2, make(c));
         ClearGlRecording();
     }
     void TearDown() override {
         EXPECT_TRUE(GlRecordingErrors().empty()) << GlRecordingErrors().front();
+        ModelStateTest::TearDown();
     }
-
-    BundleFixture fixture;
 };
 
 TEST_F(SceneDrawing, EachTriangleIsItsOwnPrimitiveInBothPasses) {
@@ -194,7 +198,10 @@ TEST_F(SceneDrawing, ReleasedRingArraysAreNotRead) {
     ShowNormals = 1;
     for (RayTable* t :
          {&DisplayBundlePattern2, &FieldBundlesPattern2[0], &FieldBundlesPattern2[3]}) {
-        for (RayRecord*& ring : t->rings) ring = nullptr;
+        for (RayRecord*& ring : t->rings) {
+            std::free(ring);  // released, as ReleaseRayTables leaves a table's arrays
+            ring = nullptr;
+        }
     }
     DrawRays();
     for (const GlPrimitive& p : RayLines()) {
@@ -210,9 +217,8 @@ TEST_F(SceneDrawing, CrossBundleShowsBothDiameters) {
     auto make = [](double x) {
         return [x](int r, int j) { return StraightRay(x, 10.0 * r + j, 0.0); };
     };
-    fixture.Fill(DisplayBundlePattern3, 2, 3, make(100.0));
-    for (int c = 0; c < kFieldBundleCount; ++c)
-        fixture.Fill(FieldBundlesPattern3[c], 2, 3, make(c));
+    FillTable(DisplayBundlePattern3, 2, 3, make(100.0));
+    for (int c = 0; c < kFieldBundleCount; ++c) FillTable(FieldBundlesPattern3[c], 2, 3, make(c));
     DrawRays();
     const auto lines = RayLines();
     ASSERT_EQ(lines.size(), 6u * 2u * 3u);
@@ -225,8 +231,8 @@ TEST_F(SceneDrawing, CrossBundleShowsBothDiameters) {
 
 TEST_F(SceneDrawing, SingleRayPatternShowsDirectionsAndNormals) {
     BundlePattern = 1;
-    fixture.Fill(SingleRay, 1, 1, [](int, int) { return StraightRay(7, 0, 0); });
-    fixture.Fill(FieldBundlePattern1, 1, 1, [](int, int) { return StraightRay(3, 0, 0); });
+    FillTable(SingleRay, 1, 1, [](int, int) { return StraightRay(7, 0, 0); });
+    FillTable(FieldBundlePattern1, 1, 1, [](int, int) { return StraightRay(3, 0, 0); });
     DrawRays();
     const auto lines = RayLines();
     ASSERT_EQ(lines.size(), 5u + 4u);
@@ -247,7 +253,7 @@ TEST_F(SceneDrawing, SingleRayPatternShowsDirectionsAndNormals) {
 
 TEST_F(SceneDrawing, ProfileFanPatternDrawsEverySampledRaySegmentBySegment) {
     BundlePattern = 0;
-    fixture.Fill(ProfileFan, 1, 10, [](int, int j) { return StraightRay(j, 0, 0, 0); });
+    FillTable(ProfileFan, 1, 10, [](int, int j) { return StraightRay(j, 0, 0, 0); });
     ProfileFan.stride = 4;  // rays 0, 4, 8
     DrawRays();
     const auto lines = RayLines();

@@ -17,6 +17,8 @@
 
 namespace {
 
+using SkewTracerStartUp = ModelStateTest;
+
 // z(rho) of mirror s, from the fan's hit points (rho = |y|, z).
 class ProfileSurface {
   public:
@@ -75,10 +77,7 @@ class ProfileSurface {
     std::vector<double> rho_, z_;
 };
 
-class SkewTracerTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { RebuildModel(2); }
-};
+using SkewTracerTest = BuiltModelTest;
 
 TEST_F(SkewTracerTest, HitsLieOnTheSurfaceOfRevolutionOfTheProfile) {
     double worstChief = 0, worstOther = 0;
@@ -164,7 +163,7 @@ TEST_F(SkewTracerTest, FailedSearchesLoseTheRayWithOneLowTone) {
 // stall on the secondary, where the radius cannot be brought below 1e-14.
 // Which tones sound depends on the last bits of the search, so this pins the
 // evaluation order of the whole tracer.
-TEST(SkewTracerStartUp, TonesOfTheStartUpAreTheSixteenStalledChiefRays) {
+TEST_F(SkewTracerStartUp, TonesOfTheStartUpAreTheSixteenStalledChiefRays) {
     struct Heard {
         int frequency, bundle, ring, ray, surface;
     };

@@ -3,6 +3,10 @@
 // radii, the marker-cross centre of a lost ray, and the Airy circle's chords.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "tests/model_fixture.h"
+
 #include <cmath>
 
 #include "model/records.h"
@@ -10,6 +14,10 @@
 #include "tests/bundle_fixture.h"
 
 namespace {
+
+using AiryRadius = ModelStateTest;
+using MarkerCross = ModelStateTest;
+using AiryCircle = ModelStateTest;
 
 // A traced ray whose stage-g segment passes through (x, y) at z = 0 with slope
 // (sx, sy) per unit z.
@@ -21,9 +29,10 @@ RayRecord RayThrough(int g, double x, double y, double sx = 0, double sy = 0, ui
     return ray;
 }
 
-class Spot : public ::testing::Test {
+class Spot : public ModelStateTest {
   protected:
     void SetUp() override {
+        ModelStateTest::SetUp();
         BundlePattern = 2;
         observationPlaneZ[1] = observationPlaneZ[2] = 0.0;
         AiryRadiusF1 = 0.01;
@@ -31,11 +40,10 @@ class Spot : public ::testing::Test {
     }
     // Pattern 2 with one ring of `used` lost rays in every set.
     void AllLost(int used) {
-        fixture.Fill(DisplayBundlePattern2, 1, used, [](int, int) { return UnwrittenRay(0); });
+        FillTable(DisplayBundlePattern2, 1, used, [](int, int) { return UnwrittenRay(0); });
         for (RayTable& t : FieldBundlesPattern2)
-            fixture.Fill(t, 1, used, [](int, int) { return UnwrittenRay(0); });
+            FillTable(t, 1, used, [](int, int) { return UnwrittenRay(0); });
     }
-    BundleFixture fixture;
 };
 
 TEST_F(Spot, WithNoTracedRayTheFrameIsTheAiryFloorAboutTheOrigin) {
@@ -90,14 +98,14 @@ TEST_F(Spot, TheLargerExtentFillsTheFrameHeightWhicheverAxisItLiesOn) {
 
 TEST_F(Spot, BoundsFollowTheObservationPlaneAndTheWindowsStage) {
     // Stage 2 diverges in x, stage 4 in y: each window reads only its own stage.
-    fixture.Fill(DisplayBundlePattern2, 1, 2, [](int, int j) {
+    FillTable(DisplayBundlePattern2, 1, 2, [](int, int j) {
         RayRecord ray = RayThrough(2, 0, 0, j == 0 ? -0.5 : 0.5, 0);
         const RayRecord f2 = RayThrough(4, 0, 0, 0, j == 0 ? -0.25 : 0.25);
         ray.stages[4] = f2.stages[4];
         return ray;
     });
     for (RayTable& t : FieldBundlesPattern2)
-        fixture.Fill(t, 1, 1, [](int, int) { return UnwrittenRay(0); });
+        FillTable(t, 1, 1, [](int, int) { return UnwrittenRay(0); });
     struct Case {
         int index;
         double planeZ;
@@ -115,8 +123,8 @@ TEST_F(Spot, BoundsFollowTheObservationPlaneAndTheWindowsStage) {
 
 TEST_F(Spot, SingleRayPatternUsesTheSingleRayAndItsFieldRay) {
     BundlePattern = 1;
-    fixture.Fill(SingleRay, 1, 1, [](int, int) { return RayThrough(4, -1.0, 0.0); });
-    fixture.Fill(FieldBundlePattern1, 1, 1, [](int, int) { return RayThrough(4, 1.0, 2.0); });
+    FillTable(SingleRay, 1, 1, [](int, int) { return RayThrough(4, -1.0, 0.0); });
+    FillTable(FieldBundlePattern1, 1, 1, [](int, int) { return RayThrough(4, 1.0, 2.0); });
     double xMin, xMax, yMin, yMax;
     SpotBounds(2, &xMin, &xMax, &yMin, &yMax);
     EXPECT_EQ(xMin, -1.0);
@@ -128,6 +136,7 @@ TEST_F(Spot, SingleRayPatternUsesTheSingleRayAndItsFieldRay) {
 TEST_F(Spot, ReleasedRingArraysAreNotRead) {
     AllLost(1);
     FieldBundlesPattern2[1].rings[0][0] = RayThrough(2, 0.5, 0.5);
+    std::free(DisplayBundlePattern2.rings[0]);  // released
     DisplayBundlePattern2.rings[0] = nullptr;
     double xMin, xMax, yMin, yMax;
     SpotBounds(1, &xMin, &xMax, &yMin, &yMax);
@@ -135,7 +144,7 @@ TEST_F(Spot, ReleasedRingArraysAreNotRead) {
     EXPECT_EQ(xMax, 0.5);
 }
 
-TEST(AiryRadius, F2FollowsTheExitApertureAndF1TheSecondarysCone) {
+TEST_F(AiryRadius, F2FollowsTheExitApertureAndF1TheSecondarysCone) {
     ExitAperture = 0.18;
     EXPECT_EQ(ComputeAiryRadiusF2(), 8.333842114098158e-06);  // quoted design figure, exact
     // N = |F1Z - rimZ| / (2 semiAperture) = 0.5 / 0.1 = 5 either side of F1.
@@ -151,7 +160,7 @@ TEST(AiryRadius, F2FollowsTheExitApertureAndF1TheSecondarysCone) {
     }
 }
 
-TEST(MarkerCross, IsPlacedFromAWrittenStageWhateverTheStatus) {
+TEST_F(MarkerCross, IsPlacedFromAWrittenStageWhateverTheStatus) {
     struct Case {
         const char* what;
         RayRecord ray;
@@ -178,7 +187,7 @@ TEST(MarkerCross, IsPlacedFromAWrittenStageWhateverTheStatus) {
     }
 }
 
-TEST(AiryCircle, ThirtySixChordsStartingAtZeroDegrees) {
+TEST_F(AiryCircle, ThirtySixChordsStartingAtZeroDegrees) {
     SpotSegment s[kAiryCircleSegments];
     AiryCircleSegments(0.5, -0.25, 2.0, s);
     EXPECT_EQ(s[0].from.x, 2.5);

@@ -4,6 +4,8 @@
 // and ring colours, the Airy circle's 36 chords and the projection's frame.
 #include <gtest/gtest.h>
 
+#include "tests/model_fixture.h"
+
 #include <GL/glu.h>
 
 #include "model/records.h"
@@ -28,9 +30,10 @@ RayRecord RayAtF2(double x, double y, double sx, uint8_t status = 1) {
     return ray;
 }
 
-class SpotDrawing : public ::testing::Test {
+class SpotDrawing : public ModelStateTest {
   protected:
     void SetUp() override {
+        ModelStateTest::SetUp();
         BundlePattern = 2;
         F2NominalZ = 0.0;
         observationPlaneZ[2] = 0.0;
@@ -40,13 +43,15 @@ class SpotDrawing : public ::testing::Test {
         auto make = [](int set) {
             return [set](int r, int j) { return RayAtF2(10.0 * r + j, set, 1.0); };
         };
-        fixture.Fill(DisplayBundlePattern2, 2, 2, make(0));
+        FillTable(DisplayBundlePattern2, 2, 2, make(0));
         for (int c = 0; c < kFieldBundleCount; ++c)
-            fixture.Fill(FieldBundlesPattern2[c], 2, 2, make(c + 1));
+            FillTable(FieldBundlesPattern2[c], 2, 2, make(c + 1));
         ClearGlRecording();
     }
-    void TearDown() override { EXPECT_TRUE(GlRecordingErrors().empty()); }
-    BundleFixture fixture;
+    void TearDown() override {
+        EXPECT_TRUE(GlRecordingErrors().empty());
+        ModelStateTest::TearDown();
+    }
 };
 
 TEST_F(SpotDrawing, EveryTracedRayIsOnePointOnTheObservationPlaneInItsSetsColour) {

@@ -3,6 +3,8 @@
 // Airy circles drawn into it.
 #include <gtest/gtest.h>
 
+#include "tests/model_fixture.h"
+
 #include <GL/gl.h>
 
 #include "model/records.h"
@@ -20,22 +22,22 @@ RayRecord RayAtF2(double x, double y, uint8_t status = 1) {
     return ray;
 }
 
-class SpotProjection : public ::testing::Test {
+class SpotProjection : public ModelStateTest {
   protected:
     void SetUp() override {
+        ModelStateTest::SetUp();
         ASSERT_TRUE(gl.ok()) << gl.error();
         BundlePattern = 2;
         F2NominalZ = 0.0;
         observationPlaneZ[2] = 0.0;
         AiryRadiusF2 = 0.05;
         // Spots at (-1, -0.5) and (1, 0.5): a 2 x 1 spot centred on the origin.
-        fixture.Fill(DisplayBundlePattern2, 1, 2,
-                     [](int, int j) { return j == 0 ? RayAtF2(-1, -0.5) : RayAtF2(1, 0.5); });
+        FillTable(DisplayBundlePattern2, 1, 2,
+                  [](int, int j) { return j == 0 ? RayAtF2(-1, -0.5) : RayAtF2(1, 0.5); });
         for (RayTable& t : FieldBundlesPattern2)
-            fixture.Fill(t, 1, 1, [](int, int) { return UnwrittenRay(0); });
+            FillTable(t, 1, 1, [](int, int) { return UnwrittenRay(0); });
     }
     GlTestContext gl{200, 160};
-    BundleFixture fixture;
 };
 
 TEST_F(SpotProjection, FrameOfATwoByOneSpotIsTwoPointSixFiveByTwoPointOneTwo) {

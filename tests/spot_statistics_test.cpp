@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/model_fixture.h"
+
 #include "model/records.h"
 #include "spot/spot_statistics.h"
 #include "tests/bundle_fixture.h"
 
 namespace {
 
-TEST(SpotStatistics, ThreePointsHaveTheHandComputedCentroidAndRadii) {
+using SpotStatisticsTest = ModelStateTest;
+
+TEST_F(SpotStatisticsTest, ThreePointsHaveTheHandComputedCentroidAndRadii) {
     // (0,0), (3,0), (0,3): centroid (1,1); squared distances 2, 5, 5.
     const std::vector<BundleSpot> spots = {
         {0, 0, {0.0, 0.0}}, {1, 0, {3.0, 0.0}}, {1, 1, {0.0, 3.0}}};
@@ -29,7 +33,7 @@ TEST(SpotStatistics, ThreePointsHaveTheHandComputedCentroidAndRadii) {
     EXPECT_DOUBLE_EQ(s.geometricInAiry, 4.47213595499958);
 }
 
-TEST(SpotStatistics, NoSpotsGiveZeroRadiiAndNoChief) {
+TEST_F(SpotStatisticsTest, NoSpotsGiveZeroRadiiAndNoChief) {
     const SpotStatistics s = StatisticsOfSpots({}, 16, 1e-5);
     EXPECT_EQ(s.spots, 0);
     EXPECT_FALSE(s.hasChief);
@@ -39,7 +43,7 @@ TEST(SpotStatistics, NoSpotsGiveZeroRadiiAndNoChief) {
 
 // Ring 0: the chief ray at the centre (1, -1); ring 1: eight rays on a circle
 // of radius 2 about it. Centroid the centre, RMS sqrt(8 * 4 / 9), geometric 2.
-TEST(SpotStatistics, SymmetricRingAboutAnOffAxisCentre) {
+TEST_F(SpotStatisticsTest, SymmetricRingAboutAnOffAxisCentre) {
     BundleFixture fixture;
     RayTable table{};
     fixture.Fill(table, 2, 8, [](int ring, int ray) {
@@ -62,7 +66,7 @@ TEST(SpotStatistics, SymmetricRingAboutAnOffAxisCentre) {
 
 // Rays that converge to (0, 0, 2) from z = 0: the spot on the plane z = 1 is
 // half the start height, and a lost chief ray leaves no chief spot.
-TEST(SpotStatistics, LostChiefRayHasNoChiefSpotAndIsNotCounted) {
+TEST_F(SpotStatisticsTest, LostChiefRayHasNoChiefSpotAndIsNotCounted) {
     BundleFixture fixture;
     RayTable table{};
     fixture.Fill(table, 2, 4, [](int ring, int ray) {
@@ -85,7 +89,7 @@ TEST(SpotStatistics, LostChiefRayHasNoChiefSpotAndIsNotCounted) {
     EXPECT_NEAR(s.geometricRadius, 0.5, 1e-15);
 }
 
-TEST(SpotStatistics, WorkingFNumberOfTheFinalFocusFollowsTheExitAperture) {
+TEST_F(SpotStatisticsTest, WorkingFNumberOfTheFinalFocusFollowsTheExitAperture) {
     ExitAperture = 0.18;
     EXPECT_DOUBLE_EQ(WorkingFNumberF2(), 2.7324072505239863);
 }

@@ -14,6 +14,8 @@
 
 namespace {
 
+using ThroughFocus = ModelStateTest;
+
 // A ring of rays from height 0.1 at z = 0 that meet at (cx, cy, focusZ),
 // written at stage 4 (the segment the F2 spots come from).
 void FillConvergingRing(BundleFixture& fixture, RayTable& table, double focusZ, double cx,
@@ -36,7 +38,7 @@ struct ShiftCase {
     size_t samples;  // 2 n + 1, n the whole steps in the half range 0.05
 };
 
-TEST(ThroughFocus, FindsAKnownFocusShiftBetweenTheSamples) {
+TEST_F(ThroughFocus, FindsAKnownFocusShiftBetweenTheSamples) {
     // Focus 0.0123 beyond the nominal plane 1.0, off the axis, and one short of it.
     for (const ShiftCase& c :
          {ShiftCase{1.0123, 0.0, 0.0, 0.01, 11}, ShiftCase{1.0123, 0.02, -0.01, 0.01, 11},
@@ -52,7 +54,7 @@ TEST(ThroughFocus, FindsAKnownFocusShiftBetweenTheSamples) {
     }
 }
 
-TEST(ThroughFocus, SamplesLieOnWholeStepsAboutTheNominalPlane) {
+TEST_F(ThroughFocus, SamplesLieOnWholeStepsAboutTheNominalPlane) {
     BundleFixture fixture;
     RayTable table{};
     FillConvergingRing(fixture, table, 1.0, 0.0, 0.0);
@@ -67,7 +69,7 @@ TEST(ThroughFocus, SamplesLieOnWholeStepsAboutTheNominalPlane) {
     EXPECT_NEAR(curve.samples[6].geometricRadius, 0.003, 1e-15);
 }
 
-TEST(ThroughFocus, AMinimumBeyondTheSweepIsNotBracketed) {
+TEST_F(ThroughFocus, AMinimumBeyondTheSweepIsNotBracketed) {
     BundleFixture fixture;
     RayTable table{};
     FillConvergingRing(fixture, table, 1.2, 0.0, 0.0);
@@ -76,7 +78,7 @@ TEST(ThroughFocus, AMinimumBeyondTheSweepIsNotBracketed) {
     EXPECT_EQ(curve.best.offset, 0.05);
 }
 
-TEST(ThroughFocus, OnAxisBundleFocusesOnTheNominalPlanes) {
+TEST_F(ThroughFocus, OnAxisBundleFocusesOnTheNominalPlanes) {
     BuildModelOnce();
     struct Focus {
         int index;
@@ -91,7 +93,7 @@ TEST(ThroughFocus, OnAxisBundleFocusesOnTheNominalPlanes) {
     }
 }
 
-TEST(ThroughFocus, DefaultSweepIsTheDiffractionDepthOfFocusIn40Steps) {
+TEST_F(ThroughFocus, DefaultSweepIsTheDiffractionDepthOfFocusIn40Steps) {
     BuildModelOnce();
     // lambda = 3.05e-6 / 1.22 = 2.5e-6; N at F2 = 2.7324072505239863.
     const FocusSweep sweep = DefaultFocusSweep(2);

@@ -3,6 +3,10 @@
 // needs no GL; camera.cpp sends the results to the current GL context.
 #pragma once
 
+// View: zeroed before start-up; SetStartUpView (main window creation, after
+// the scene is centred) sets zoom, pan and matrix; ResetMainContext sets the
+// aspect at every resize; the key and drag handlers change it through the
+// functions below. It acts on scene coordinates.
 struct ViewState {
     double viewMatrix[16];        // modelview, column-major: row r, column c is entry 4c + r
     double panX;                  // horizontal shift in eye units (mirrored in entry 12)
@@ -31,6 +35,10 @@ constexpr double kZoomInFactor = 0.9803921568627451;  // 1 / 1.02
 // All sixteen entries 0, then a +90 degree turn about y: model (x, y, z) is
 // shown at eye (z, y, -x), so the optical axis runs to the right.
 void SetStartUpViewMatrix();
+// The whole camera as the main window's creation leaves it: zoom and initial
+// zoom `initialZoomHalfWidth`, zoom ratio 1, no pan, the start-up matrix. The
+// aspect is the client area's and is set with the first context.
+void SetStartUpView(double initialZoomHalfWidth);
 // The zoom ratio as the x and y rotation steps use it: clamped to [0.4, 2.5].
 double StepZoomRatio(double zoomRatio);
 // R <- Rz Ry Rx R on the 3 x 3 block of `matrix`; only the signs of the steps count.

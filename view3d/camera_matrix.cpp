@@ -58,6 +58,15 @@ void SetStartUpViewMatrix() {
     View.viewMatrix[15] = 1.0;
 }
 
+void SetStartUpView(double initialZoomHalfWidth) {
+    View.zoomRatio = 1.0;
+    View.initialZoomHalfWidth = initialZoomHalfWidth;
+    View.zoomHalfWidth = initialZoomHalfWidth;
+    View.panX = 0.0;
+    View.panY = 0.0;
+    SetStartUpViewMatrix();
+}
+
 double StepZoomRatio(double zoomRatio) {
     double k = zoomRatio;
     if (k < kMinStepZoomRatio) k = kMinStepZoomRatio;

@@ -3,6 +3,8 @@
 // the box's centre is the origin. Nothing is traced after this.
 #include "view3d/fit_scene.h"
 
+#include <cassert>
+
 #include "model/ray_tables.h"
 #include "model/records.h"
 
@@ -99,6 +101,8 @@ void MoveModel(const SceneCentre& c) {
 }  // namespace
 
 double FitScene() {
+    assert(!SceneCentred && "FitScene moves the model once per build");
+    SceneCentred = true;
     Box box;
     MeasureMeshes(box);
     MeasureRays(box);

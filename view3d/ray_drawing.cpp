@@ -156,8 +156,6 @@ void DrawProfileFan() {
 
 }  // namespace
 
-int ColourRaysByField = 0;
-
 // White on axis, then cyan, yellow, orange and violet outwards: none of them is
 // the blue of the display bundle or the red of the normals.
 int FieldRayColour(int c) {

@@ -9,11 +9,6 @@
 #include "model/records.h"
 #include "view3d/palette.h"
 
-int FillMirrors = 1;
-int ShowNormals = 0;
-int FirstRaySegment = 4;
-int LastRaySegment = -1;
-
 namespace {
 
 SceneBufferSwap BufferSwap = nullptr;
@@ -52,6 +47,27 @@ void DrawWireframe(const SurfaceRecord& surface) {
 }  // namespace
 
 void SetSceneBufferSwap(SceneBufferSwap swap) { BufferSwap = swap; }
+
+PixelFormatDescriptor ScenePixelFormat() {
+    PixelFormatDescriptor descriptor;
+    descriptor.flags =
+        PixelDrawToWindow | PixelSupportOpenGL | PixelDoubleBuffer | PixelSwapExchange;
+    descriptor.pixelType = PixelTypeRgba;
+    descriptor.colorBits = 32;
+    descriptor.redBits = descriptor.greenBits = descriptor.blueBits = descriptor.alphaBits = 8;
+    descriptor.accumBits = 64;
+    descriptor.depthBits = 16;
+    descriptor.stencilBits = 0;
+    return descriptor;
+}
+
+void ApplySceneGLState() {
+    glShadeModel(GL_FLAT);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GEQUAL);
+}
 
 void DrawScene() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -4,15 +4,20 @@
 // window's context current; keeps no state between frames.
 #pragma once
 
-// View flags, switched by F1 to F4 (start values are set by the main window).
-extern int FillMirrors;  // non-zero: mirror faces filled in black before the wireframe
-extern int ShowNormals;  // non-zero: field-bundle rays show the normals at surfaces 1-4
-extern int
-    FirstRaySegment;  // 4 or 0: first segment of field-bundle rays; non-zero draws the axis line
-extern int LastRaySegment;  // -1 or 4: last segment of all bundle rays; -1 draws none
-// 0 (the start): field rays in the colour of their ring, the on-axis bundle in
-// white; 1: every ray of a field bundle in that field's colour (FieldRayColour).
-extern int ColourRaysByField;
+#include "platform/platform.h"
+#include "view3d/view_flags.h"
+
+// The surface the 3D view is drawn on: double-buffered RGBA, 8 bits a
+// channel, a 16-bit depth buffer (the accumulation buffer asked for is not
+// provided by any backend).
+PixelFormatDescriptor ScenePixelFormat();
+
+// The fixed GL state of the 3D view, set on every new context: flat shading,
+// black background, and a depth test that keeps the fragment farthest along
+// the viewing direction (depth cleared to 0, GL_GEQUAL), which is what lets
+// the black mirror faces mask the lines behind them.
+void ApplySceneGLState();
+
 // Palette index of field bundle c when the rays are coloured by field.
 int FieldRayColour(int c);
 

@@ -1,0 +1,33 @@
+// The start-up sequence of the model, as the main window's creation runs it,
+// in one call shared by the viewer, the report tool, the benchmarks and the
+// tests; and the return of every model and view global to its state before
+// start-up.
+#pragma once
+
+struct StartupOptions {
+    int pattern = 2;          // BundlePattern: 2 (the viewer's concentric rings), 0, 1 or 3
+    bool centreScene = true;  // end with FitScene; false leaves the model in model coordinates
+    int lanes = 1;            // threads of the independent traces; every count gives the same bits
+};
+
+// The two halves of the build before the centring, so that generated mirrors
+// can be checked before any bundle is traced through them. GenerateMirrors:
+// the parameters of the selected design, the ray tables of BundlePattern, the
+// profile fan and the four meshes. TraceBundles: the display bundle and the
+// field bundles, traced through those mirrors.
+void GenerateMirrors(int lanes = 1);
+void TraceBundles(int lanes = 1);
+
+// Sets BundlePattern, the design parameters and the ray tables, then builds the
+// profile fan, the four meshes, the display bundle and the field bundles, each
+// step reading what the steps before produced, and (with centreScene) centres
+// the scene. Returns the initial zoom half-width FitScene gives, or 0 when the
+// scene is left uncentred. Call it once after ResetModelState (or at process
+// start): the scene is centred once per build.
+double BuildModel(const StartupOptions& options = StartupOptions{});
+
+// Frees every ray array that is allocated, whatever BundlePattern says, and
+// returns the model globals (selected design: the built-in one; parameters,
+// surfaces, tables, construction table, trace log, recorded tones, scene centre) and the view
+// globals (view state, view flags, observation planes, Airy radii) to their values before start-up.
+void ResetModelState();
