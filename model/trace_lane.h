@@ -19,7 +19,9 @@ struct HeldTone {
 // bit 0 set for a negative x, bit 1 for a negative y.
 using ZeroSigns = int;
 
-struct TraceLane {
+// Each lane on cache lines of its own: a lane writes its counts and its work
+// ray at every trace, and sharing a line with its neighbour would stall both.
+struct alignas(128) TraceLane {
     TraceLog log;                 // this lane's trace counts and the ray being traced
     RayRecord workRay;            // the skew tracer's work ray on this lane
     std::vector<HeldTone> tones;  // tones of the ray being traced, in order
