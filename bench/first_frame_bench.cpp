@@ -6,6 +6,7 @@
 // tens of microseconds a read), so watching does not slow the program; the
 // viewer's own marks of its start-up steps give the split. Prints min and
 // median of each and the ratio of the medians, with the core count.
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -134,8 +135,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("%d runs of each, interleaved; %ld cores; one read of the band %.0f us\n", runs,
-                sysconf(_SC_NPROCESSORS_ONLN), readNs / 1e3);
+    cpu_set_t allowed;
+    const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                          ? CPU_COUNT(&allowed)
+                          : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("%d runs of each, interleaved; %d cores; one read of the band %.0f us\n", runs,
+                cores, readNs / 1e3);
     PrintRuns("model early, every core (default)", early);
     PrintRuns("model sequential, at window creation", late);
     std::vector<double> a, b;

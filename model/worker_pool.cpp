@@ -4,6 +4,8 @@
 // sleeps until the last lane is done.
 #include "model/worker_pool.h"
 
+#include <sched.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -102,7 +104,14 @@ void ParallelFor(int lanes, int count, const std::function<void(int item, int la
     Pool().Run(lanes, count, work);
 }
 
+// The cores this process may run on (a CPU set or taskset can give fewer than
+// the machine has), else the machine's count.
 int HardwareThreads() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const int n = CPU_COUNT(&allowed);
+        if (n > 0) return n;
+    }
     const unsigned n = std::thread::hardware_concurrency();
     return n > 0 ? static_cast<int>(n) : 1;
 }

@@ -12,7 +12,8 @@
 // single item) everything runs on the caller, in order.
 void ParallelFor(int lanes, int count, const std::function<void(int item, int lane)>& work);
 
-// The number of threads the machine runs at once (at least 1).
+// The number of threads this process can run at once: the cores it may use
+// (at least 1).
 int HardwareThreads();
 
 // The most lanes a build may be asked for.
