@@ -16,9 +16,9 @@
 #include "analysis/cairo_canvas.h"
 #include "analysis/report_figures.h"
 #include "analysis/spot_analysis.h"
-#include "app/model_startup.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
+#include "model/startup.h"
 #include "view3d/fit_scene.h"
 
 namespace {
@@ -26,21 +26,19 @@ namespace {
 bool modelBuilt = false;
 double sceneShiftZ = 0.0;
 
-void BuildModel() {
-    if (modelBuilt) ReleaseRayTables();
-    BundlePattern = 2;
-    BuildOpticalModel(1);
-    benchmark::DoNotOptimize(FitScene());
+void BuildStartUpModel() {
+    ResetModelState();
+    benchmark::DoNotOptimize(BuildModel());
     sceneShiftZ = LastSceneCentre.cz;
     modelBuilt = true;
 }
 
 void EnsureModel() {
-    if (!modelBuilt) BuildModel();
+    if (!modelBuilt) BuildStartUpModel();
 }
 
 void BM_Startup(benchmark::State& state) {
-    for (auto _ : state) BuildModel();
+    for (auto _ : state) BuildStartUpModel();
 }
 BENCHMARK(BM_Startup)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -16,13 +16,12 @@
 #include "app/app_state.h"
 #include "app/design_session.h"
 #include "app/early_model.h"
-#include "app/model_startup.h"
 #include "app/win_main.h"
 #include "model/ray_tables.h"
+#include "model/startup.h"
 #include "model/worker_pool.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "view3d/fit_scene.h"
 
 namespace {
 
@@ -61,13 +60,11 @@ void BM_StartupModelBuild(benchmark::State& state) {
     const int lanes = int(state.range(0));
     for (auto _ : state) {
         ReleaseRayTables();
-        BuildOpticalModel(lanes);
-        benchmark::DoNotOptimize(FitScene());
+        benchmark::DoNotOptimize(BuildModel(StartupOptions{BundlePattern, true, lanes}));
     }
     // Leave a consistent model on screen for the next benchmark.
     ReleaseRayTables();
-    BuildOpticalModel(lanes);
-    FitScene();
+    BuildModel(StartupOptions{BundlePattern, true, lanes});
     ShowDesign(BuiltinDesign());
 }
 
