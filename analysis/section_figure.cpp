@@ -83,13 +83,9 @@ struct SectionWindow {
 double Scale(const SectionWindow& w) { return kPlotWidth / (w.zMax - w.zMin); }
 double PlotHeight(const SectionWindow& w) { return 2.0 * w.yMax * Scale(w); }
 
-SectionWindow WholeWindow(const SectionDrawing& s) { return {s.zMin, s.zMax, s.yMax}; }
-
-// From just before F1 to the tertiary, as high as the tertiary's rim: the relay
-// of mirrors 3 and 4, too small to read in the whole section.
-SectionWindow RelayWindow(const SectionDrawing& s) {
-    double zMax = s.f2Z, yMax = 0.0;
-    for (int k = 3; k <= 4; ++k) {
+// The largest z and |y| of the profiles of mirrors first to last, and those given.
+void WidenToMirrors(const SectionDrawing& s, int first, int last, double& zMax, double& yMax) {
+    for (int k = first; k <= last; ++k) {
         for (const auto& piece : s.mirrors[k]) {
             for (const SectionPoint& p : piece) {
                 zMax = std::max(zMax, p.z);
@@ -97,6 +93,15 @@ SectionWindow RelayWindow(const SectionDrawing& s) {
             }
         }
     }
+}
+
+SectionWindow WholeWindow(const SectionDrawing& s) { return {s.zMin, s.zMax, s.yMax}; }
+
+// From just before F1 to the tertiary, as high as the tertiary's rim: the relay
+// of mirrors 3 and 4, too small to read in the whole section.
+SectionWindow RelayWindow(const SectionDrawing& s) {
+    double zMax = s.f2Z, yMax = 0.0;
+    WidenToMirrors(s, 3, 4, zMax, yMax);
     const double margin = 0.06 * (zMax - s.f1Z);
     return {s.f1Z - margin, zMax + margin, yMax * 1.3};
 }
@@ -184,14 +189,7 @@ SectionDrawing SectionOfModel(const ReportUnits& units, double dz) {
     s.primaryFocusZ = PrimaryFocusZ + dz;
     s.primaryCentreZ = PrimaryCentreZ + dz;
     double zMax = s.f2Z, yMax = Surfaces[1].semiAperture;
-    for (int k = 1; k <= 4; ++k) {
-        for (const auto& piece : s.mirrors[k]) {
-            for (const SectionPoint& p : piece) {
-                zMax = std::max(zMax, p.z);
-                yMax = std::max(yMax, std::fabs(p.y));
-            }
-        }
-    }
+    WidenToMirrors(s, 1, 4, zMax, yMax);
     const double margin = 0.04 * (zMax - s.primaryCentreZ);
     s.zMin = std::min(0.0, s.primaryCentreZ) - margin;
     s.zMax = zMax + margin;
