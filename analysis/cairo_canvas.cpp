@@ -6,10 +6,8 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "analysis/atomic_file.h"
 
@@ -18,18 +16,9 @@ namespace {
 constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr double kPngPixelsPerPoint = 2.0;
 
-// Cairo and fontconfig keep their font caches for the life of the process;
-// they are released at exit so that a leak checker sees only our own memory.
-void ReleaseFontCaches() {
-    cairo_debug_reset_static_data();
-    FcFini();
-}
-
 class CairoCanvas : public Canvas {
   public:
     explicit CairoCanvas(cairo_t* cr) : cr_(cr) {
-        static const bool registered = std::atexit(ReleaseFontCaches) == 0;
-        (void)registered;
         cairo_select_font_face(cr_, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
