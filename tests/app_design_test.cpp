@@ -53,16 +53,6 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-WindowPixels MainPicture() {
-    WindowPixels p;
-    EXPECT_TRUE(ReadWindowPixels(MainWindow, p));
-    return p;
-}
-
-bool SamePicture(const WindowPixels& a, const WindowPixels& b) {
-    return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
-}
-
 std::string Designs(const std::string& name) { return CATOPTRIX_DESIGNS_DIR "/" + name; }
 
 class DesignViewerTest : public MainWindowFixture {

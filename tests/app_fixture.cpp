@@ -51,3 +51,13 @@ void SendChar(WindowHandle window, unsigned character) {
 void SendCommand(WindowHandle window, unsigned command) {
     SendMessage(window, MsgCommand, command, 0);
 }
+
+WindowPixels MainPicture() {
+    WindowPixels p;
+    EXPECT_TRUE(ReadWindowPixels(MainWindow, p));
+    return p;
+}
+
+bool SamePicture(const WindowPixels& a, const WindowPixels& b) {
+    return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
+}

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/headless.h"
 #include "platform/platform.h"
 
 // Creates the main window on first use; later calls return at once.
@@ -25,6 +26,10 @@ int CountRedraws(const std::vector<WindowMessage>& messages, WindowHandle window
 void SendKey(WindowHandle window, unsigned key);
 void SendChar(WindowHandle window, unsigned character);
 void SendCommand(WindowHandle window, unsigned command);
+
+// The main window's last drawn picture, and whether two pictures are the same.
+WindowPixels MainPicture();
+bool SamePicture(const WindowPixels& a, const WindowPixels& b);
 
 class MainWindowFixture : public ::testing::Test {
   protected:

@@ -25,12 +25,6 @@ int CountColour(const WindowPixels& p, int r, int g, int b) {
     return n;
 }
 
-WindowPixels MainPicture() {
-    WindowPixels p;
-    EXPECT_TRUE(ReadWindowPixels(MainWindow, p));
-    return p;
-}
-
 int DifferentPixels(const WindowPixels& a, const WindowPixels& b) {
     if (a.width != b.width || a.height != b.height) return a.width * a.height;
     int n = 0;

@@ -20,16 +20,6 @@ void CountingSwap() {
     SwapMainBuffers();
 }
 
-WindowPixels Picture() {
-    WindowPixels p;
-    EXPECT_TRUE(ReadWindowPixels(MainWindow, p));
-    return p;
-}
-
-bool SamePicture(const WindowPixels& a, const WindowPixels& b) {
-    return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
-}
-
 struct Input {
     unsigned message, code;
 };
@@ -66,10 +56,10 @@ class RedrawTest : public MainWindowFixture {
 };
 
 TEST_F(RedrawTest, AnIsolatedKeyDrawsAtOnce) {
-    const WindowPixels before = Picture();
+    const WindowPixels before = MainPicture();
     SendChar(MainWindow, 'X');
     EXPECT_EQ(draws, 1);
-    EXPECT_FALSE(SamePicture(before, Picture()));
+    EXPECT_FALSE(SamePicture(before, MainPicture()));
 }
 
 TEST_F(RedrawTest, AQueuedBurstDrawsOnceInThePictureOfTheKeysOneByOne) {
@@ -78,7 +68,7 @@ TEST_F(RedrawTest, AQueuedBurstDrawsOnceInThePictureOfTheKeysOneByOne) {
             SendMessage(MainWindow, input.message, input.code, 0);
             PumpMessages();
         }
-        const WindowPixels oneByOne = Picture();
+        const WindowPixels oneByOne = MainPicture();
         double matrix[16];
         std::memcpy(matrix, View.viewMatrix, sizeof matrix);
         const int drawsOneByOne = draws;
@@ -90,7 +80,7 @@ TEST_F(RedrawTest, AQueuedBurstDrawsOnceInThePictureOfTheKeysOneByOne) {
             PostMessage(MainWindow, input.message, input.code, 0);
         PumpMessages();
         EXPECT_EQ(draws, 1) << "last input " << char(last);
-        EXPECT_TRUE(SamePicture(oneByOne, Picture())) << "last input " << char(last);
+        EXPECT_TRUE(SamePicture(oneByOne, MainPicture())) << "last input " << char(last);
         EXPECT_EQ(std::memcmp(matrix, View.viewMatrix, sizeof matrix), 0);
         ResetToStartUpView();
         draws = 0;
