@@ -39,6 +39,7 @@ SpotMatrix NominalSpotMatrix(const SpotAnalysis& spots, const ReportUnits& units
                           BundlePattern, UnitNote(units));
     m.unit = units.spot();
     m.ringCount = RingCount(spots);
+    m.diameters = BundlePattern == 3;
     m.scalePerRow = true;
     for (const FocusAnalysis& f : spots.focus) {
         SpotMatrixRow row;
@@ -62,6 +63,7 @@ SpotMatrix ThroughFocusSpotMatrix(const SpotAnalysis& spots, int focus, const Re
                     FocusName(focus), UnitNote(units));
     m.unit = units.spot();
     m.ringCount = RingCount(spots);
+    m.diameters = BundlePattern == 3;
     m.scalePerRow = false;
     const std::vector<double> offsets = SweepOffsets(f.sweep);
     const int n = static_cast<int>(offsets.size());

@@ -120,10 +120,13 @@ void DrawPanel(Canvas& c, const SpotPanel& p, double x, double y, double pointsP
 void DrawLegend(Canvas& c, const SpotMatrix& m, double x, double y) {
     c.SetColour(kBlack);
     double at = x;
-    c.Text({at, y}, "Rings:", 8.0, HAlign::Left, VAlign::Middle);
-    at += c.TextWidth("Rings:", 8.0) + 6.0;
+    const char* title = m.diameters ? "Diameters:" : "Rings:";
+    c.Text({at, y}, title, 8.0, HAlign::Left, VAlign::Middle);
+    at += c.TextWidth(title, 8.0) + 6.0;
     for (int r = 0; r < m.ringCount; ++r) {
-        const std::string name = r == 0                 ? "0 (chief)"
+        const double diameterAngle = 180.0 / m.ringCount * r;
+        const std::string name = m.diameters ? fmt::format("{} (at {:g}°)", r, diameterAngle)
+                                 : r == 0    ? "0 (chief)"
                                  : r == m.ringCount - 1 ? fmt::format("{} (rim)", r)
                                                         : fmt::format("{}", r);
         c.SetColour(RingColour(r, m.ringCount));

@@ -28,7 +28,8 @@ struct SpotMatrix {
     std::vector<SpotMatrixRow> rows;
     bool scalePerRow = true;  // false: one scale for the whole figure
     LengthUnit unit{1.0, "R"};
-    int ringCount = 7;  // for the colours and the legend
+    int ringCount = 7;       // for the colours and the legend
+    bool diameters = false;  // the ray sets are crossed diameters, not rings
 };
 
 // The figure's size in points for its rows and columns.

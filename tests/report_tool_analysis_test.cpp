@@ -194,3 +194,24 @@ TEST(ReportToolAnalysis, PicturesAreCompleteFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a terminal the tool shows what it is doing on one line of standard error
+// and clears it at the end; --quiet keeps it silent.
+TEST(ReportToolAnalysis, ProgressLineOnlyOnATerminalAndNotWithQuiet) {
+    if (RunShell("command -v script").exitCode != 0) GTEST_SKIP() << "no script(1) for a terminal";
+    const std::string folder = MakeTempFolder();
+    const std::string tool = std::string(CATOPTRIX_REPORT) + " --through-focus --png " + folder;
+    const ToolRun shown = RunShell("script -qec '" + tool + " >/dev/null' /dev/null");
+    EXPECT_NE(shown.out.find("\r\033[Kcatoptrix-report: building the model ..."), std::string::npos)
+        << shown.out;
+    EXPECT_NE(shown.out.find("catoptrix-report: sweeping through focus ..."), std::string::npos);
+    EXPECT_EQ(shown.out.substr(shown.out.size() - 4), "\r\033[K")
+        << "the line is cleared at the end";
+    const ToolRun quiet = RunShell("script -qec '" + tool + " --quiet >/dev/null' /dev/null");
+    EXPECT_EQ(quiet.out.find("catoptrix-report:"), std::string::npos) << quiet.out;
+    RunShell("rm -rf " + folder);
+}
+
+}  // namespace
