@@ -49,6 +49,10 @@ void InputMessage(WindowHandle window, unsigned message, WParam wParam, LParam l
 void InputSize(WindowHandle window, unsigned sizeType, int clientWidth, int clientHeight);
 // Blocks until a message is queued (used by a backend without native events).
 void WaitUntilMessageQueued();
+// Makes freed surface-sized buffers go back to the system (called at start).
+void ReturnLargeBuffersToTheSystem();
+// Fills the device-context, rendering-context and swap counts of CountPlatformResources.
+void CountGLResources(PlatformResources& counts);
 
 namespace backend {
 bool Start(std::string& error);

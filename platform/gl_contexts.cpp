@@ -16,6 +16,7 @@ namespace {
 std::vector<std::unique_ptr<DeviceRecord>> devices;
 std::vector<std::unique_ptr<RenderRecord>> contexts;
 PixelFormatFailure injectedFailure = PixelFormatFailure::None;
+long swapCount = 0;
 
 PixelFormatFailure RequestedFailure() {
     if (injectedFailure != PixelFormatFailure::None) return injectedFailure;
@@ -94,5 +95,15 @@ bool DeleteGLContext(RenderContext context) {
 
 bool SwapBuffers(DeviceContext dc) {
     if (!Usable(dc)) return false;
+    ++swapCount;
     return backend::Swap(*dc->window);
+}
+
+void CountGLResources(PlatformResources& counts) {
+    counts.contextsCreated = long(contexts.size());
+    counts.contextsDeleted = 0;
+    for (const auto& context : contexts) counts.contextsDeleted += context->deleted ? 1 : 0;
+    counts.deviceContextsLive = 0;
+    for (const auto& dc : devices) counts.deviceContextsLive += Usable(dc.get()) ? 1 : 0;
+    counts.swaps = swapCount;
 }

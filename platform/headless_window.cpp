@@ -35,8 +35,9 @@ void ShowNativeWindow(WindowRecord&) {}
 void DestroyNativeWindow(WindowRecord& window) {
     if (!window.native) return;
     HeadlessWindow& native = Native(window);
+    const EGLSurface surface = native.surface;
     ReplaceHeadlessSurface(native, EGL_NO_SURFACE);
-    DestroyHeadlessSurface(native.surface);
+    DestroyHeadlessSurface(surface);
     delete &native;
     window.native = nullptr;
 }

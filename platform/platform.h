@@ -223,6 +223,20 @@ bool SwapBuffers(DeviceContext dc);
 enum class PixelFormatFailure { None, Choose, Set };
 void InjectPixelFormatFailure(PixelFormatFailure failure);
 
+// ---- resource accounting --------------------------------------------------------------
+// What the program holds of the platform right now and has used since the start: long
+// sessions and soak tests check that none of it grows with the number of messages.
+struct PlatformResources {
+    int windowsAlive = 0;      // created and not yet destroyed
+    long contextsCreated = 0;  // rendering contexts
+    long contextsDeleted = 0;
+    long deviceContextsLive = 0;  // handed out by GetDC and not released
+    long swaps = 0;               // SwapBuffers calls on a live device context
+};
+PlatformResources CountPlatformResources();
+// Every window that exists, in order of creation.
+std::vector<WindowHandle> LiveWindows();
+
 // ---- message boxes ----------------------------------------------------------------------
 enum MessageBoxStyle : unsigned { MessageBoxOk = 0 };
 enum MessageBoxResult : int { MessageBoxResultOk = 1 };

@@ -42,6 +42,7 @@ void ReportPlatformFailure(const std::string& what) {
 
 bool StartPlatform() {
     if (started) return true;
+    ReturnLargeBuffersToTheSystem();
     started = backend::Start(startError);
     return started;
 }
@@ -144,4 +145,18 @@ std::string StatusText(WindowHandle window) { return window ? window->statusText
 ScreenSize GetScreenSize() {
     if (!StartPlatform()) return ScreenSize{0, 0};
     return backend::Screen();
+}
+
+std::vector<WindowHandle> LiveWindows() {
+    std::vector<WindowHandle> live;
+    for (const auto& window : windows)
+        if (IsWindow(window.get())) live.push_back(window.get());
+    return live;
+}
+
+PlatformResources CountPlatformResources() {
+    PlatformResources counts;
+    counts.windowsAlive = int(LiveWindows().size());
+    CountGLResources(counts);
+    return counts;
 }

@@ -34,3 +34,4 @@ endif()
 
 catoptrix_add_test(early_model_test LABEL unit SOURCES early_model_test.cpp
   LIBS catoptrix_app catoptrix_platform_headless catoptrix_model_fixture)
+

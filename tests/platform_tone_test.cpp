@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -93,20 +95,64 @@ bool WaitForGrowth(const std::string& path, long bytes) {
     return false;
 }
 
-// Frequency of the loud part of a mono recording, from its sign changes.
-double MeasuredFrequency(const std::vector<int16_t>& samples, int rate, int& loudSamples) {
-    std::size_t first = samples.size(), last = 0;
+// The loud part of a mono recording: its first and last sample above the noise,
+// and the longest run of quiet samples inside it (a gap in the tone).
+struct LoudPart {
+    std::size_t first = 0, last = 0;
+    int longestGap = 0;
+    int Samples() const { return first < last ? int(last - first) : 0; }
+};
+
+LoudPart FindLoudPart(const std::vector<int16_t>& samples) {
+    constexpr int kLoud = 3000;
+    LoudPart part;
+    part.first = samples.size();
     for (std::size_t i = 0; i < samples.size(); ++i)
-        if (std::abs(samples[i]) > 3000) {
-            first = std::min(first, i);
-            last = i;
+        if (std::abs(samples[i]) > kLoud) {
+            part.first = std::min(part.first, i);
+            part.last = i;
         }
-    loudSamples = first < last ? int(last - first) : 0;
-    if (loudSamples == 0) return 0;
-    int crossings = 0;
-    for (std::size_t i = first + 1; i <= last; ++i)
-        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
-    return crossings / 2.0 / (double(loudSamples) / rate);
+    // Quiet within the tone: no sample above the threshold for longer than a
+    // half period of the lowest tone would last.
+    int quiet = 0;
+    for (std::size_t i = part.first; i < part.last; ++i) {
+        quiet = std::abs(samples[i]) > kLoud ? 0 : quiet + 1;
+        part.longestGap = std::max(part.longestGap, quiet);
+    }
+    return part;
+}
+
+// Frequency of the loud part from the periods between its upward zero
+// crossings (each placed between two samples by linear interpolation): the
+// median period, so a gap in the tone or a ragged start and end, which stretch
+// one or two periods, do not move it.
+double MeasuredFrequency(const std::vector<int16_t>& samples, int rate) {
+    const LoudPart part = FindLoudPart(samples);
+    std::vector<double> crossings;
+    for (std::size_t i = part.first + 1; i <= part.last && i < samples.size(); ++i)
+        if (samples[i - 1] < 0 && samples[i] >= 0)
+            crossings.push_back(double(i - 1) +
+                                double(-samples[i - 1]) / double(samples[i] - samples[i - 1]));
+    if (crossings.size() < 3) return 0;
+    std::vector<double> periods;
+    for (std::size_t k = 1; k < crossings.size(); ++k)
+        periods.push_back(crossings[k] - crossings[k - 1]);
+    std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+    return rate / periods[periods.size() / 2];
+}
+
+// A 60 ms tone at 44.1 kHz, amplitude 12000, with `gapMs` of silence cut in
+// after its first 20 ms, as a player that misses its deadline under load plays it.
+std::vector<int16_t> ToneWithGap(double hz, int gapMs) {
+    std::vector<int16_t> samples(4410, 0);  // 100 ms of silence before
+    const int toneSamples = 2646, gapAt = 882, gapSamples = 44100 * gapMs / 1000;
+    for (int i = 0; i < toneSamples; ++i) {
+        if (i == gapAt) samples.insert(samples.end(), std::size_t(gapSamples), 0);
+        samples.push_back(
+            int16_t(std::lround(12000.0 * std::sin(2 * 3.141592653589793 * hz * i / 44100))));
+    }
+    samples.insert(samples.end(), 4410, 0);
+    return samples;
 }
 }  // namespace
 
@@ -126,13 +172,30 @@ TEST(TonePlayer, PlaysA400HertzBeepOnTheSoundServer) {
     // A second of silence after the tone pushes it through the recorder's buffers.
     WaitForGrowth(recording, FileSize(recording) + 2 * 44100);
     Stop(recorder);
-    int loudSamples = 0;
-    const double frequency = MeasuredFrequency(ReadSamples(recording), 44100, loudSamples);
-    EXPECT_NEAR(frequency, 400.0, 20.0);
+    const std::vector<int16_t> samples = ReadSamples(recording);
+    EXPECT_NEAR(MeasuredFrequency(samples, 44100), 400.0, 20.0);
     // 60 ms is 2646 samples; the monitor may miss a few milliseconds at the start,
     // where the sink mixes the new stream into audio it had already rendered.
-    EXPECT_GT(loudSamples, 2200);
-    EXPECT_LT(loudSamples, 2700);
+    const LoudPart loud = FindLoudPart(samples);
+    EXPECT_GT(loud.Samples(), 2200);
+    EXPECT_LT(loud.Samples(), 2700);
+}
+
+// The measurement itself, on recordings made here: a clean tone and one with a
+// gap of 8 ms (which stretches the loud part to 68 ms and made a count of sign
+// changes over it read 353 Hz).
+TEST(ToneMeasurement, ReadsTheFrequencyOfATonePlayedWithAGap) {
+    struct Case {
+        double hz;
+        int gapMs;
+    } cases[] = {{400, 0}, {400, 8}, {400, 20}, {1000, 8}, {3000, 8}};
+    for (const Case& c : cases) {
+        const std::vector<int16_t> samples = ToneWithGap(c.hz, c.gapMs);
+        EXPECT_NEAR(MeasuredFrequency(samples, 44100), c.hz, 0.01 * c.hz)
+            << c.hz << " Hz, gap " << c.gapMs << " ms";
+    }
+    EXPECT_LT(FindLoudPart(ToneWithGap(400, 0)).longestGap, 60);
+    EXPECT_GT(FindLoudPart(ToneWithGap(400, 8)).longestGap, 300);
 }
 
 TEST(TonePlayer, StartAndBeepReturnWithoutAServer) {
