@@ -34,4 +34,3 @@ endif()
 
 catoptrix_add_test(early_model_test LABEL unit SOURCES early_model_test.cpp
   LIBS catoptrix_app catoptrix_platform_headless catoptrix_model_fixture)
-
