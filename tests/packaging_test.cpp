@@ -24,9 +24,8 @@ bool HaveCommand(const char* name) {
 
 class Packaging : public testing::Test {
   protected:
-    void SetUp() override { folder_ = MakeTempFolder(); }
-    void TearDown() override { RunShell("rm -rf " + folder_); }
-    std::string folder_;
+    TempFolder temp_;
+    const std::string& folder_ = temp_.path();
 };
 
 TEST_F(Packaging, InstallPutsProgramsManPagesDesktopEntryAndIcon) {

@@ -98,7 +98,8 @@ TEST(ReportToolAnalysis, TextNamesTheLostRaysInWords) {
 }
 
 TEST(ReportToolAnalysis, CsvHoldsExactlyTheSpotsOfTheJson) {
-    const std::string folder = MakeTempFolder();
+    const TempFolder temp;
+    const std::string& folder = temp.path();
     const ToolRun run = RunReport("--json --spots-csv " + folder + "/spots.csv");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const json report = json::parse(run.out);
@@ -134,7 +135,6 @@ TEST(ReportToolAnalysis, CsvHoldsExactlyTheSpotsOfTheJson) {
     }
     EXPECT_EQ(compared, rows.size());
     EXPECT_EQ(compared, 2u * (5 * 112 + 96));
-    RunShell("rm -rf " + folder);
 }
 
 TEST(ReportToolAnalysis, ThroughFocusFindsTheOnAxisFocusOnTheNominalPlanes) {
@@ -173,7 +173,8 @@ TEST(ReportToolAnalysis, RadiusInMillimetresGivesMicrometresAndArcseconds) {
 }
 
 TEST(ReportToolAnalysis, PicturesAreCompleteFiles) {
-    const std::string folder = MakeTempFolder();
+    const TempFolder temp;
+    const std::string& folder = temp.path();
     const ToolRun run = RunReport("--quiet --png " + folder + " --svg " + folder + " --pdf " +
                                   folder + "/report.pdf");
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -190,7 +191,6 @@ TEST(ReportToolAnalysis, PicturesAreCompleteFiles) {
     const std::string pdf = ReadWholeFile(folder + "/report.pdf");
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     EXPECT_NE(pdf.find("/Count 5"), std::string::npos) << "five pages";
-    RunShell("rm -rf " + folder);
 }
 
 }  // namespace
@@ -201,7 +201,8 @@ namespace {
 // and clears it at the end; --quiet keeps it silent.
 TEST(ReportToolAnalysis, ProgressLineOnlyOnATerminalAndNotWithQuiet) {
     if (RunShell("command -v script").exitCode != 0) GTEST_SKIP() << "no script(1) for a terminal";
-    const std::string folder = MakeTempFolder();
+    const TempFolder temp;
+    const std::string& folder = temp.path();
     const std::string tool = std::string(CATOPTRIX_REPORT) + " --through-focus --png " + folder;
     const ToolRun shown = RunShell("script -qec '" + tool + " >/dev/null' /dev/null");
     EXPECT_NE(shown.out.find("\r\033[Kcatoptrix-report: building the model ..."), std::string::npos)
@@ -211,7 +212,6 @@ TEST(ReportToolAnalysis, ProgressLineOnlyOnATerminalAndNotWithQuiet) {
         << "the line is cleared at the end";
     const ToolRun quiet = RunShell("script -qec '" + tool + " --quiet >/dev/null' /dev/null");
     EXPECT_EQ(quiet.out.find("catoptrix-report:"), std::string::npos) << quiet.out;
-    RunShell("rm -rf " + folder);
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ TEST(ReportToolErrors, BadInputGetsOneLineAndANonZeroExit) {
         {"--design @/missing.toml", 2, "missing.toml: cannot open: No such file or directory"},
     };
     for (const BadInput& c : cases) {
-        const std::string folder = MakeTempFolder();
+        const TempFolder temp;
+        const std::string& folder = temp.path();
         ASSERT_FALSE(folder.empty());
         ASSERT_EQ(RunShell("touch " + folder + "/file.txt").exitCode, 0);
         const std::string arguments = Substitute(c.arguments, folder);
@@ -79,7 +80,6 @@ TEST(ReportToolErrors, BadInputGetsOneLineAndANonZeroExit) {
         EXPECT_EQ(run.err.rfind("catoptrix-report: ", 0), 0u) << arguments << ": " << run.err;
         EXPECT_TRUE(run.out.empty()) << arguments << ": no report after bad input";
         EXPECT_EQ(FolderListing(folder), "file.txt\n") << arguments << ": nothing written";
-        RunShell("rm -rf " + folder);
     }
 }
 
@@ -92,7 +92,8 @@ TEST(ReportToolErrors, AFailedWriteLeavesNoPartialFile) {
     };
     for (const Case& c : {Case{"--spots-csv @/out", "out"}, Case{"--png @", "spot-matrix.png"},
                           Case{"--pdf @/out", "out"}}) {
-        const std::string folder = MakeTempFolder();
+        const TempFolder temp;
+        const std::string& folder = temp.path();
         const std::string old = folder + "/" + c.file;
         ASSERT_EQ(RunShell("echo old >" + old).exitCode, 0);
         const ToolRun run = RunShell("trap '' XFSZ; ulimit -f 4; " + std::string(CATOPTRIX_REPORT) +
@@ -102,7 +103,6 @@ TEST(ReportToolErrors, AFailedWriteLeavesNoPartialFile) {
         EXPECT_EQ(LineCount(run.err), 1) << run.err;
         EXPECT_EQ(ReadWholeFile(old), "old\n") << c.arguments;
         EXPECT_EQ(FolderListing(folder), std::string(c.file) + "\n") << c.arguments;
-        RunShell("rm -rf " + folder);
     }
 }
 

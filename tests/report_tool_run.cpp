@@ -23,6 +23,10 @@ std::string MakeTempFolder() {
     return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
+TempFolder::~TempFolder() {
+    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+}
+
 std::string FolderListing(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* d = opendir(folder.c_str())) {
@@ -39,13 +43,12 @@ std::string FolderListing(const std::string& folder) {
 }
 
 ToolRun RunShell(const std::string& command) {
-    const std::string folder = MakeTempFolder();
-    const std::string out = folder + "/out", err = folder + "/err";
+    const TempFolder folder;
+    const std::string out = folder.path() + "/out", err = folder.path() + "/err";
     const std::string wrapped = "{ " + command + "\n} >" + out + " 2>" + err;
     const int status = std::system(wrapped.c_str());
     ToolRun run{ReadWholeFile(out), ReadWholeFile(err),
                 WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-    std::system(("rm -rf " + folder).c_str());
     return run;
 }
 

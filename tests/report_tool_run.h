@@ -17,5 +17,19 @@ ToolRun RunReport(const std::string& arguments);
 std::string ReadWholeFile(const std::string& path);
 // A fresh empty folder under the test's temporary folder.
 std::string MakeTempFolder();
+
+// A fresh folder removed with all it holds when the test leaves its scope,
+// however it leaves it.
+class TempFolder {
+  public:
+    TempFolder() : path_(MakeTempFolder()) {}
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
 // The names in a folder, sorted, without "." and "..".
 std::string FolderListing(const std::string& folder);
