@@ -34,5 +34,6 @@ int FindReferenceRay(double yX);
 void PrepareReferenceSearch();
 
 // Called, when set, with every lookup-mode construction height and the
-// reference index chosen for it (tests compare the search with the scan).
+// reference index chosen for it (tests compare the search with the scan), on
+// the thread that traces: a parallel build calls it from several at once.
 extern void (*ObserveReferenceLookup)(double yX, int index);
