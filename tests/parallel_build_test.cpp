@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "model/model_state.h"
+#include "model/startup.h"
+#include "model/telescope_design.h"
 #include "model/trace_log.h"
 #include "model/worker_pool.h"
 #include "platform/tone.h"
@@ -83,6 +85,30 @@ TEST_F(ParallelBuild, OtherPatternsAreTheSequentialBuildBitForBit) {
         for (int lanes : {2, 16})
             ExpectSameBuild(reference, BuildWith(pattern, lanes), pattern, lanes);
     }
+}
+
+// Another design, with other lost rays: the gallery's faster final focus (the
+// built-in telescope with an image-side aperture of 0.25), whose report
+// lists 18 tones.
+Build BuildFasterFocus(int lanes) {
+    Build build;
+    ResetModelState();
+    SetToneListener(NoteTone, &build.tones);
+    SelectedDesign = BuiltinDesign();
+    SelectedDesign.exitAperture = 0.25;
+    SelectedDesign.hasPathToF1 = false;  // the paths from the vertices, as in its file
+    SelectedDesign.hasRelayPath = false;
+    BuildModel(StartupOptions{2, false, lanes});
+    SetToneListener(nullptr, nullptr);
+    build.state = ModelStateBytes();
+    build.recordedTones = RecordedTones().size();
+    return build;
+}
+
+TEST_F(ParallelBuild, AnotherDesignIsTheSequentialBuildBitForBit) {
+    const Build reference = BuildFasterFocus(1);
+    ASSERT_EQ(reference.tones.size(), 18u);
+    for (int lanes : {2, 7, 16}) ExpectSameBuild(reference, BuildFasterFocus(lanes), 2, lanes);
 }
 
 TEST_F(ParallelBuild, RebuildAfterAParallelBuildIsTheSequentialBuildAgain) {
