@@ -66,17 +66,17 @@ TEST(ReportToolAnalysis, StatisticsAgreeWithTheReportedSpots) {
             const Reference r = ReferenceOf(points, b["bundle"]);
             EXPECT_EQ(b["spots"], r.spots) << focus << " " << b["bundle"];
             const double tolerance = 1e-9 * std::fabs(double(r.rms)) + 1e-20;
-            EXPECT_NEAR(b["centroid"][0].get<double>(), double(r.cx),
+            EXPECT_NEAR(b["centroidR"][0].get<double>(), double(r.cx),
                         1e-18 + 1e-12 * std::fabs(double(r.cx)));
-            EXPECT_NEAR(b["centroid"][1].get<double>(), double(r.cy),
+            EXPECT_NEAR(b["centroidR"][1].get<double>(), double(r.cy),
                         1e-18 + 1e-12 * std::fabs(double(r.cy)));
-            EXPECT_NEAR(b["rmsRadius"].get<double>(), double(r.rms), tolerance)
+            EXPECT_NEAR(b["rmsRadiusR"].get<double>(), double(r.rms), tolerance)
                 << focus << b["bundle"];
-            EXPECT_NEAR(b["geometricRadius"].get<double>(), double(r.geo),
+            EXPECT_NEAR(b["geometricRadiusR"].get<double>(), double(r.geo),
                         1e-9 * double(r.geo) + 1e-20);
             EXPECT_DOUBLE_EQ(b["rmsInAiry"].get<double>(),
-                             b["rmsRadius"].get<double>() /
-                                 report["statistics"][focus]["airyRadius"].get<double>());
+                             b["rmsRadiusR"].get<double>() /
+                                 report["statistics"][focus]["airyRadiusR"].get<double>());
         }
     }
     // The 0.5′ field loses its 16 chief rays (ring 0) at the secondary.
@@ -84,7 +84,7 @@ TEST(ReportToolAnalysis, StatisticsAgreeWithTheReportedSpots) {
     EXPECT_EQ(half["fieldAngleArcmin"], 0.5);
     EXPECT_EQ(half["rays"], 112);
     EXPECT_EQ(half["spots"], 96);
-    EXPECT_TRUE(half["chief"].is_null());
+    EXPECT_TRUE(half["chiefR"].is_null());
     EXPECT_EQ(report["statistics"]["F2"]["fNumber"], 2.7324072505239863);
 }
 
@@ -141,14 +141,15 @@ TEST(ReportToolAnalysis, ThroughFocusFindsTheOnAxisFocusOnTheNominalPlanes) {
     const json& report = Report("--json --through-focus");
     for (const char* focus : {"F1", "F2"}) {
         const json& f = report["throughFocus"][focus];
-        EXPECT_EQ(f["offsets"].size(), 41u);
+        EXPECT_EQ(f["offsetsR"].size(), 41u);
         const json& display = f["bundles"][0];
         EXPECT_EQ(display["bundle"], -1);
         EXPECT_TRUE(display["best"]["bracketed"].get<bool>());
-        EXPECT_LT(std::fabs(display["best"]["offset"].get<double>()), f["step"].get<double>() / 100)
+        EXPECT_LT(std::fabs(display["best"]["offsetR"].get<double>()),
+                  f["stepR"].get<double>() / 100)
             << focus;
     }
-    EXPECT_EQ(report["throughFocus"]["F2"]["nominalPlane"], 1.1);
+    EXPECT_EQ(report["throughFocus"]["F2"]["nominalPlaneZR"], 1.1);
     EXPECT_TRUE(Report("--json")["throughFocus"].is_null());
 }
 
@@ -160,13 +161,13 @@ TEST(ReportToolAnalysis, RadiusInMillimetresGivesMicrometresAndArcseconds) {
     EXPECT_NEAR(mm["units"]["wavelengthNm"].get<double>(), 550.0, 1e-9);
     EXPECT_TRUE(plain["units"]["radiusMm"].is_null());
     const json& b = mm["statistics"]["F2"]["bundles"][5];
-    EXPECT_DOUBLE_EQ(b["rmsRadiusUm"].get<double>(), b["rmsRadius"].get<double>() * 220000.0);
-    const double focalLength = mm["statistics"]["F2"]["focalLength"];
+    EXPECT_DOUBLE_EQ(b["rmsRadiusUm"].get<double>(), b["rmsRadiusR"].get<double>() * 220000.0);
+    const double focalLength = mm["statistics"]["F2"]["focalLengthR"];
     EXPECT_DOUBLE_EQ(b["rmsRadiusArcsec"].get<double>(),
-                     b["rmsRadius"].get<double>() / focalLength * 206264.80624709636);
+                     b["rmsRadiusR"].get<double>() / focalLength * 206264.80624709636);
     // The plate scale follows the 2′ field's centroid: 120″ over its distance from
     // the axis (to 1e-6: the focal length uses tan θ, which differs from θ by θ²/3).
-    const json& c = b["centroid"];
+    const json& c = b["centroidR"];
     const double expected = 120.0 / std::hypot(c[0].get<double>(), c[1].get<double>());
     EXPECT_NEAR(mm["statistics"]["F2"]["plateScaleArcsecPerR"].get<double>(), expected,
                 1e-6 * expected);

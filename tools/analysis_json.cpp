@@ -1,8 +1,8 @@
-// Units, spot statistics and through-focus sweeps as JSON. Lengths are in R
-// with their unit in the key's description under "units"; with R in mm the
-// same figures also appear in µm (keys ending in "Um") and as angles on the
-// sky (keys ending in "Arcsec"). Field angles are in arcminutes, azimuths in
-// degrees.
+// Units, spot statistics and through-focus sweeps as JSON. Every key names its
+// unit: lengths in R end in "R", with R in mm the same figures also appear in
+// µm ("Um") and as angles on the sky ("Arcsec"); field angles in arcminutes
+// ("Arcmin"), azimuths in degrees ("Deg"); ratios to the Airy radius end in
+// "InAiry".
 #include "tools/analysis_json.h"
 
 #include <cmath>
@@ -31,7 +31,7 @@ void WriteUnits(JsonWriter& json, const ReportUnits& u) {
     } else {
         json.Null();
     }
-    json.NumberField("wavelength", kWavelengthInR);
+    json.NumberField("wavelengthR", kWavelengthInR);
     json.Key("wavelengthNm");
     if (u.physical()) {
         json.Number(kWavelengthInR * u.radiusMm * 1e6);
@@ -49,7 +49,7 @@ void WriteBundleStatistics(JsonWriter& json, const SpotBundle& b, const SpotStat
     json.NumberField("azimuthDeg", b.azimuth * (180.0 / M_PI));
     json.IntegerField("rays", s.rays);
     json.IntegerField("spots", s.spots);
-    json.Key("chief");
+    json.Key("chiefR");
     if (s.hasChief) {
         json.BeginArray();
         json.Number(s.chief.x);
@@ -58,9 +58,9 @@ void WriteBundleStatistics(JsonWriter& json, const SpotBundle& b, const SpotStat
     } else {
         json.Null();
     }
-    Point(json, "centroid", s.centroid);
-    json.NumberField("rmsRadius", s.rmsRadius);
-    json.NumberField("geometricRadius", s.geometricRadius);
+    Point(json, "centroidR", s.centroid);
+    json.NumberField("rmsRadiusR", s.rmsRadius);
+    json.NumberField("geometricRadiusR", s.geometricRadius);
     json.NumberField("rmsInAiry", s.rmsInAiry);
     json.NumberField("geometricInAiry", s.geometricInAiry);
     if (u.physical()) {
@@ -83,10 +83,10 @@ void WriteStatistics(JsonWriter& json, const SpotAnalysis& spots, const ReportUn
         if (spots.bundles.empty()) break;
         json.Key(FocusName(f.index));
         json.BeginObject();
-        json.NumberField("plane", f.modelPlaneZ);
-        json.NumberField("airyRadius", f.airyRadius);
+        json.NumberField("planeZR", f.modelPlaneZ);
+        json.NumberField("airyRadiusR", f.airyRadius);
         json.NumberField("fNumber", f.fNumber);
-        json.NumberField("focalLength", f.focalLength);
+        json.NumberField("focalLengthR", f.focalLength);
         json.Key("plateScaleArcsecPerR");
         if (f.focalLength > 0.0) {
             json.Number(kArcsecondsPerRadian / f.focalLength);
@@ -123,10 +123,10 @@ void WriteThroughFocus(JsonWriter& json, const SpotAnalysis& spots) {
     for (const FocusAnalysis& f : spots.focus) {
         json.Key(FocusName(f.index));
         json.BeginObject();
-        json.NumberField("nominalPlane", f.modelPlaneZ);
-        json.NumberField("halfRange", f.sweep.halfRange);
-        json.NumberField("step", f.sweep.step);
-        json.Key("offsets");
+        json.NumberField("nominalPlaneZR", f.modelPlaneZ);
+        json.NumberField("halfRangeR", f.sweep.halfRange);
+        json.NumberField("stepR", f.sweep.step);
+        json.Key("offsetsR");
         json.BeginArray();
         for (const ThroughFocusSample& s : f.curves.front().samples) json.Number(s.offset);
         json.EndArray();
@@ -136,18 +136,18 @@ void WriteThroughFocus(JsonWriter& json, const SpotAnalysis& spots) {
             const ThroughFocusCurve& c = f.curves[i];
             json.BeginObject();
             json.IntegerField("bundle", spots.bundles[i].bundle);
-            json.Key("rmsRadius");
+            json.Key("rmsRadiusR");
             json.BeginArray();
             for (const ThroughFocusSample& s : c.samples) json.Number(s.rmsRadius);
             json.EndArray();
-            json.Key("geometricRadius");
+            json.Key("geometricRadiusR");
             json.BeginArray();
             for (const ThroughFocusSample& s : c.samples) json.Number(s.geometricRadius);
             json.EndArray();
             json.Key("best");
             json.BeginObject();
-            json.NumberField("offset", c.best.offset);
-            json.NumberField("rmsRadius", c.best.rmsRadius);
+            json.NumberField("offsetR", c.best.offset);
+            json.NumberField("rmsRadiusR", c.best.rmsRadius);
             json.Key("bracketed");
             json.Bool(c.best.bracketed);
             json.EndObject();
