@@ -21,9 +21,11 @@ constexpr int IDM_DESIGN_WINDOW = 22;
 constexpr int IDM_DESIGN_REQUESTED = 23;  // in no menu
 constexpr int IDM_REDRAW = 255;  // in no menu: the windows' request to one another to redraw
 // Commands added beside the original menus.
-constexpr int IDM_SAVE_PICTURE = 30;  // File > "Save Picture…" (Ctrl+S), every window
-constexpr int IDM_HELP_KEYS = 31;     // Help > "Keys and Mouse"
-constexpr int IDM_HELP_ABOUT = 32;    // Help > "About Catoptrix"
+constexpr int IDM_SAVE_PICTURE = 30;   // File > "Save Picture…" (Ctrl+S), every window
+constexpr int IDM_HELP_KEYS = 31;      // Help > "Keys and Mouse"
+constexpr int IDM_HELP_ABOUT = 32;     // Help > "About Catoptrix"
+constexpr int IDM_SPOT_MATRIX = 33;    // Windows > "Spot Matrix"
+constexpr int IDM_DESIGN_REPORT = 34;  // Windows > "Design Report"
 
 constexpr int32_t kMainWindowX = 30;  // screen position of the main window's frame
 constexpr int32_t kMainWindowY = 10;

@@ -6,3 +6,7 @@ DesktopServices installed;
 
 void InstallDesktopServices(const DesktopServices& services) { installed = services; }
 const DesktopServices& Desktop() { return installed; }
+
+void NotifySpotPlanesChanged() {
+    if (installed.spotPlanesChanged) installed.spotPlanesChanged();
+}

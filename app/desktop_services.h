@@ -27,7 +27,16 @@ struct DesktopServices {
     // Help > "Keys and Mouse" and Help > "About Catoptrix".
     void (*showKeysAndMouse)() = nullptr;
     void (*showAbout)() = nullptr;
+    // Windows > "Spot Matrix" and Windows > "Design Report".
+    void (*openSpotMatrix)() = nullptr;
+    void (*openDesignReport)() = nullptr;
+    // A spot window's observation plane moved, a spot window opened or closed,
+    // or the model was rebuilt: the analysis windows follow.
+    void (*spotPlanesChanged)() = nullptr;
 };
+
+// Tells the desktop's windows that the spot planes or the model changed.
+void NotifySpotPlanesChanged();
 
 void InstallDesktopServices(const DesktopServices& services);
 const DesktopServices& Desktop();

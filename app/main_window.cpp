@@ -182,6 +182,12 @@ void OnCommand(WindowHandle window, unsigned command) {
         case IDM_HELP_ABOUT:
             if (Desktop().showAbout) Desktop().showAbout();
             break;
+        case IDM_SPOT_MATRIX:
+            if (Desktop().openSpotMatrix && BundlePattern != 0) Desktop().openSpotMatrix();
+            break;
+        case IDM_DESIGN_REPORT:
+            if (Desktop().openDesignReport) Desktop().openDesignReport();
+            break;
         default: break;
     }
 }

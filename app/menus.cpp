@@ -37,7 +37,10 @@ void RegisterMenus() {
            {{"F1 Spot Diagram", IDM_F1SPOT},
             {"F2 Spot Diagram", IDM_F2SPOT},
             MenuSeparator(),
-            {"Design\u2026", IDM_DESIGN_WINDOW}}},
+            {"Design\u2026", IDM_DESIGN_WINDOW},
+            MenuSeparator(),
+            {"Spot Matrix", IDM_SPOT_MATRIX},
+            {"Design Report", IDM_DESIGN_REPORT}}},
           {"Help", {{"Keys and Mouse", IDM_HELP_KEYS}, {"About Catoptrix", IDM_HELP_ABOUT}}}}});
     RegisterMenu({"F1SPOTDIAGRAM", {SpotFileMenu()}});
     RegisterMenu({"F2SPOTDIAGRAM", {SpotFileMenu()}});

@@ -92,6 +92,7 @@ void OnCreate(const SpotConstants& k, WindowHandle window) {
     k.state->aspect = WindowAspect(window, k.state->aspect);
     observationPlaneZ[k.index] = *k.nominalZ;
     DrawSpotWindow(k, true);
+    NotifySpotPlanesChanged();
 }
 
 void OnSize(const SpotConstants& k, WindowHandle window, WParam sizeType, LParam lParam) {
@@ -119,6 +120,7 @@ void OnKeyDown(const SpotConstants& k, unsigned key) {
     else
         return;
     DrawSpotWindow(k, false);  // same frame: the spot is seen growing or shrinking through focus
+    NotifySpotPlanesChanged();
 }
 
 void OnChar(const SpotConstants& k, WindowHandle window, unsigned character) {
@@ -126,6 +128,7 @@ void OnChar(const SpotConstants& k, WindowHandle window, unsigned character) {
     observationPlaneZ[k.index] = *k.nominalZ;
     k.state->aspect = WindowAspect(window, k.state->aspect);
     DrawSpotWindow(k, true);
+    NotifySpotPlanesChanged();
 }
 
 // The one place a spot window gives up its surface, whichever way it closes
@@ -142,6 +145,7 @@ void OnDestroy(const SpotConstants& k, WindowHandle window) {
     PostRedraw(*k.other);
     PostRedraw(MainWindow);
     MakeMainContextCurrent();
+    NotifySpotPlanesChanged();
 }
 
 // The spots and circles as the window shows them, into the current target.
@@ -251,4 +255,15 @@ void RefreshSpotWindows() {
         observationPlaneZ[k->index] = *k->nominalZ;
         DrawSpotWindow(*k, true);
     }
+    NotifySpotPlanesChanged();
+}
+
+bool SpotWindowOpen(SpotKind kind) { return IsWindow(*ConstantsOf(kind).handle); }
+
+bool MoveObservationPlane(SpotKind kind, double planeZ) {
+    const SpotConstants& k = ConstantsOf(kind);
+    if (!IsWindow(*k.handle)) return false;
+    observationPlaneZ[k.index] = planeZ;
+    DrawSpotWindow(k, false);
+    return true;
 }

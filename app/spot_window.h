@@ -36,3 +36,9 @@ void CloseSpotWindows();
 // After the model has been rebuilt: the open spot windows take the new Airy
 // radii and nominal planes and draw the new spots in a fitted frame.
 void RefreshSpotWindows();
+
+// True while the spot window of that kind is open.
+bool SpotWindowOpen(SpotKind kind);
+// Moves the open spot window's observation plane to planeZ and draws it in the
+// frame it has (as Up and Down do); false, and nothing changes, when it is closed.
+bool MoveObservationPlane(SpotKind kind, double planeZ);

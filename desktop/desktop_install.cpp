@@ -3,6 +3,7 @@
 #include "app/desktop_services.h"
 #include "desktop/help_windows.h"
 #include "desktop/picture_output.h"
+#include "desktop/spot_matrix_window.h"
 
 void InstallQtDesktopServices() {
     DesktopServices services;
@@ -10,5 +11,7 @@ void InstallQtDesktopServices() {
     services.printPicture = PrintPictureDialog;
     services.showKeysAndMouse = ShowKeysAndMouse;
     services.showAbout = ShowAbout;
+    services.openSpotMatrix = OpenSpotMatrixWindow;
+    services.spotPlanesChanged = RefreshSpotMatrixWindow;
     InstallDesktopServices(services);
 }

@@ -42,6 +42,12 @@ constexpr Binding kBindings[] = {
     {"F1 / F2 spot diagram", "Up", "observation plane a step towards z = 0 (the frame stays)"},
     {"F1 / F2 spot diagram", "Down", "observation plane a step away from z = 0"},
     {"F1 / F2 spot diagram", "R", "observation plane back to the nominal focus, frame refitted"},
+    {"Spot Matrix", "Up / Down", "F2 row a step inside / beyond the focus"},
+    {"Spot Matrix", "Shift+Up / Shift+Down", "F1 row a step inside / beyond the focus"},
+    {"Spot Matrix", "N / Shift+N", "F2 / F1 row at the nominal plane"},
+    {"Spot Matrix", "B / Shift+B", "F2 / F1 row at the best focus of the chosen bundle"},
+    {"Spot Matrix", "Ctrl+C", "Edit \u203a Copy Figures: every panel's figures as text"},
+    {"Spot Matrix", "(spot window open)", "the row follows that window's Up, Down and R"},
 };
 
 QString Swatch(int paletteIndex) {

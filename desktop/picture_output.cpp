@@ -61,10 +61,12 @@ void Complain(QWidget* parent, const QString& text) {
     QMessageBox::warning(parent, "Catoptrix", text);
 }
 
-bool WritePng(const QImage& image, const QString& path, QString* error) {
+}  // namespace
+
+bool WritePngImage(const QImage& image, const QString& path, std::string* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
+        *error = file.errorString().toStdString();
         return false;
     }
     if (!image.save(&file, "PNG")) {
@@ -73,13 +75,16 @@ bool WritePng(const QImage& image, const QString& path, QString* error) {
         return false;
     }
     if (!file.commit()) {
-        *error = file.errorString();
+        *error = file.errorString().toStdString();
         return false;
     }
     return true;
 }
 
-}  // namespace
+void SuggestPdfWhenNoPrinter(QPrinter& printer, const QString& documentName) {
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        printer.setOutputFileName(QDir::homePath() + "/" + documentName + ".pdf");
+}
 
 void SavePictureDialog(const WindowPicture& picture) {
     FocusReturn focus;
@@ -108,19 +113,17 @@ void SavePictureDialog(const WindowPicture& picture) {
         Complain(focus.Parent(), "The picture could not be drawn at that size.");
         return;
     }
-    QString error;
-    if (!WritePng(image, path, &error))
-        Complain(focus.Parent(), QString("Cannot write %1: %2").arg(path, error));
+    std::string error;
+    if (!WritePngImage(image, path, &error))
+        Complain(focus.Parent(),
+                 QString("Cannot write %1: %2").arg(path, QString::fromStdString(error)));
 }
 
 void PrintPictureDialog(const WindowPicture& picture) {
     FocusReturn focus;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromStdString(picture.title));
-    // With no printer the dialog offers printing to a PDF file; name one.
-    if (QPrinterInfo::availablePrinters().isEmpty())
-        printer.setOutputFileName(QDir::homePath() + "/" + QString::fromStdString(picture.title) +
-                                  ".pdf");
+    SuggestPdfWhenNoPrinter(printer, QString::fromStdString(picture.title));
     QPrintDialog dialog(&printer, focus.Parent());
     dialog.setWindowTitle("Print");
     if (dialog.exec() != QDialog::Accepted) return;

@@ -3,7 +3,19 @@
 // the print dialog (printing to a PDF file needs no printer).
 #pragma once
 
+#include <string>
+
 #include "app/desktop_services.h"
+
+class QImage;
+class QPrinter;
+class QString;
 
 void SavePictureDialog(const WindowPicture& picture);
 void PrintPictureDialog(const WindowPicture& picture);
+
+// Writes the image as a PNG file, whole or not at all; false with the reason.
+bool WritePngImage(const QImage& image, const QString& path, std::string* error);
+// With no printer the print dialog offers printing to a PDF file: name one, in
+// the home folder after the document.
+void SuggestPdfWhenNoPrinter(QPrinter& printer, const QString& documentName);

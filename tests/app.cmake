@@ -23,7 +23,7 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   catoptrix_add_test(app_gui_test LABEL gui TIMEOUT 900
     SOURCES gui/x_session.cpp gui/x_grab.cpp gui/viewer_session.cpp gui/main_window_gui_test.cpp
             gui/spot_window_gui_test.cpp gui/key_burst_gui_test.cpp gui/window_frame_gui_test.cpp
-            gui/viewer_additions_gui_test.cpp
+            gui/viewer_additions_gui_test.cpp gui/spot_matrix_gui_test.cpp
     LIBS)
   target_compile_definitions(app_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
   find_package(PkgConfig REQUIRED)

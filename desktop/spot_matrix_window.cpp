@@ -1,0 +1,376 @@
+// The matrix is described afresh at every paint from the model as it stands
+// and drawn by the analysis figure code through a painter canvas, so the
+// window, its saved SVG and the report tool's figure are one drawing.
+#include "desktop/spot_matrix_window.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "analysis/cairo_canvas.h"
+#include "analysis/spot_analysis.h"
+#include "analysis/spot_matrix_figure.h"
+#include "analysis/units.h"
+#include "app/app_state.h"
+#include "app/spot_window.h"
+#include "desktop/painter_canvas.h"
+#include "desktop/picture_output.h"
+#include "model/records.h"
+#include "spot/spot_statistics.h"
+#include "spot/spot_view.h"
+#include "spot/through_focus.h"
+
+namespace {
+
+constexpr int kFoci[2] = {1, 2};
+
+double NominalPlane(int focus) { return focus == 1 ? F1NominalZ : F2NominalZ; }
+double AiryRadius(int focus) { return focus == 1 ? ComputeAiryRadiusF1() : ComputeAiryRadiusF2(); }
+double FNumber(int focus) { return focus == 1 ? WorkingFNumberF1() : WorkingFNumberF2(); }
+SpotKind KindOf(int focus) { return focus == 1 ? SpotKindF1 : SpotKindF2; }
+
+// Where each row's plane is, as an offset from the nominal plane of its focus.
+// While the spot window of a focus is open, its plane is the row's plane.
+double ownOffset[3] = {0.0, 0.0, 0.0};
+
+double RowOffset(int focus) {
+    if (SpotWindowOpen(KindOf(focus))) return observationPlaneZ[focus] - NominalPlane(focus);
+    return ownOffset[focus];
+}
+
+void SetRowOffset(int focus, double offset) {
+    ownOffset[focus] = offset;
+    MoveObservationPlane(KindOf(focus), NominalPlane(focus) + offset);
+}
+
+// "+1.2e-06 R, beyond the focus": the light travels towards +z at both foci,
+// so a positive offset lies past the focus, away from the last mirror.
+std::string OffsetWords(double offset, const LengthUnit& unit) {
+    // A best focus found on the nominal plane lands there up to rounding.
+    if (std::fabs(offset) < 1e-12) return "at the nominal plane";
+    return fmt::format("{:+.3g} {}, {}", offset * unit.perModelUnit, unit.name,
+                       offset > 0.0 ? "beyond the focus" : "inside the focus");
+}
+
+SpotMatrix DescribeMatrix() {
+    SpotMatrix m;
+    const ReportUnits units;
+    m.unit = units.spot();
+    m.title = "Spot matrix: F1 and F2 on the rows' planes";
+    m.scalePerRow = true;
+    const std::vector<SpotBundle> bundles = SpotBundles();
+    m.ringCount = bundles.empty() ? 1 : bundles.front().table->count;
+    for (int focus : kFoci) {
+        const double offset = RowOffset(focus);
+        const double planeZ = NominalPlane(focus) + offset;
+        const double airy = AiryRadius(focus);
+        SpotMatrixRow row;
+        row.label = {FocusName(focus), OffsetWords(offset, m.unit),
+                     fmt::format("Airy r {}", FormatLength(airy, m.unit)),
+                     fmt::format("N = {:.3g}", FNumber(focus))};
+        if (SpotWindowOpen(KindOf(focus))) row.label.push_back("follows its spot window");
+        for (const SpotBundle& b : bundles) {
+            SpotPanel p;
+            p.spots = SpotsOfBundle(*b.table, SpotStageOf(focus), planeZ);
+            const int rays = b.table->count * b.table->used;
+            p.statistics = StatisticsOfSpots(p.spots, rays, airy, ChiefRayOf(*b.table));
+            p.title = fmt::format("{}, {} rays", BundleName(b), p.statistics.spots);
+            row.panels.push_back(std::move(p));
+        }
+        m.rows.push_back(std::move(row));
+    }
+    return m;
+}
+
+// The figures of every panel as tab-separated text, a row a panel, for a
+// spreadsheet (and for anyone who wants the numbers behind the picture).
+void CopyFigures(const double steps[2]) {
+    if (!ModelAlive) return;
+    const SpotMatrix m = DescribeMatrix();
+    const std::vector<SpotBundle> bundles = SpotBundles();
+    QString text =
+        "focus\tbundle\toffset (R)\tstep (R)\trays\tspots\tRMS (R)\tGEO (R)\tRMS (Airy)\t"
+        "GEO (Airy)\tAiry radius (R)\n";
+    for (int i = 0; i < 2; ++i) {
+        const int focus = kFoci[i];
+        for (size_t j = 0; j < m.rows[i].panels.size(); ++j) {
+            const SpotStatistics& s = m.rows[i].panels[j].statistics;
+            text += QString::fromStdString(fmt::format(
+                "{}\t{}\t{:.6g}\t{:.6g}\t{}\t{}\t{:.6g}\t{:.6g}\t{:.6g}\t{:.6g}\t{:.6g}\n",
+                FocusName(focus), BundleName(bundles[j]), RowOffset(focus), steps[i], s.rays,
+                s.spots, s.rmsRadius, s.geometricRadius, s.rmsInAiry, s.geometricInAiry,
+                s.airyRadius));
+        }
+    }
+    QGuiApplication::clipboard()->setText(text);
+}
+
+// The figure, as large as the area allows, on white.
+class MatrixView : public QWidget {
+  public:
+    MatrixView() {
+        setMinimumSize(480, 240);
+        setAutoFillBackground(false);
+    }
+    void Draw(QPainter& painter, const QRectF& area) const {
+        painter.fillRect(area, Qt::white);
+        if (!ModelAlive) return;
+        const SpotMatrix m = DescribeMatrix();
+        const double w = SpotMatrixWidth(m), h = SpotMatrixHeight(m);
+        const double scale = std::min(area.width() / w, area.height() / h);
+        painter.save();
+        painter.translate(area.left() + (area.width() - w * scale) * 0.5, area.top());
+        painter.scale(scale, scale);
+        PainterCanvas canvas(painter);
+        DrawSpotMatrix(canvas, m);
+        painter.restore();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        Draw(painter, rect());
+    }
+};
+
+class SpotMatrixWindow : public QWidget {
+  public:
+    SpotMatrixWindow() {
+        setWindowTitle("Spot Matrix");
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(6, 0, 6, 6);
+        layout->setMenuBar(BuildMenuBar());
+        auto* controls = new QGridLayout;
+        for (int i = 0; i < 2; ++i) AddRowControls(controls, i, kFoci[i]);
+        layout->addLayout(controls);
+        view = new MatrixView;
+        layout->addWidget(view, 1);
+        setFocusPolicy(Qt::StrongFocus);
+        // As large as the figure wants, within the screen.
+        QSize size(1180, 760);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+        resize(size);
+        Refresh();
+    }
+
+    void Refresh() {
+        for (int i = 0; i < 2; ++i)
+            offsetLabels[i]->setText(
+                QString::fromStdString(OffsetWords(RowOffset(kFoci[i]), ReportUnits().spot())));
+        view->update();
+    }
+
+    // The window's picture at `scale` times its figure area.
+    QImage Picture(int scale) const {
+        QImage image(view->size() * scale, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        view->Draw(painter, QRectF(QPointF(0, 0), QSizeF(view->size())));
+        return image;
+    }
+
+  private:
+    QMenuBar* BuildMenuBar() {
+        auto* bar = new QMenuBar(this);
+        QMenu* file = bar->addMenu("File");
+        file->addAction("Print", [this] { Print(); });
+        file->addSeparator();
+        file->addAction("Close", [this] { close(); });
+        file->addSeparator();
+        QAction* save = file->addAction("Save Picture\u2026", [this] { SavePicture(); });
+        save->setShortcut(QKeySequence("Ctrl+S"));
+        QMenu* edit = bar->addMenu("Edit");
+        QAction* copy = edit->addAction("Copy Figures", [this] {
+            const double now[2] = {StepOf(1), StepOf(2)};
+            CopyFigures(now);
+        });
+        copy->setShortcut(QKeySequence("Ctrl+C"));
+        // The rows' planes from the keyboard: F2 as in its spot window (Up,
+        // Down), F1 with Shift.
+        QMenu* planes = bar->addMenu("Planes");
+        for (int focus : {2, 1}) {
+            const QString shift = focus == 1 ? "Shift+" : "";
+            const QString name = FocusName(focus);
+            QAction* up = planes->addAction(name + " a step inside the focus",
+                                            [this, focus] { Step(focus, -1); });
+            up->setShortcut(QKeySequence(shift + "Up"));
+            QAction* down = planes->addAction(name + " a step beyond the focus",
+                                              [this, focus] { Step(focus, +1); });
+            down->setShortcut(QKeySequence(shift + "Down"));
+            QAction* nominal = planes->addAction(name + " at the nominal plane", [this, focus] {
+                SetRowOffset(focus, 0.0);
+                Refresh();
+            });
+            nominal->setShortcut(QKeySequence(shift + "N"));
+            QAction* best =
+                planes->addAction(name + " at best focus", [this, focus] { BestFocus(focus); });
+            best->setShortcut(QKeySequence(shift + "B"));
+            planes->addSeparator();
+        }
+        return bar;
+    }
+
+    double StepOf(int focus) const { return steps[focus - 1]->currentData().toDouble(); }
+
+    void Step(int focus, int direction) {
+        SetRowOffset(focus, RowOffset(focus) + direction * StepOf(focus));
+        Refresh();
+    }
+
+    void AddRowControls(QGridLayout* grid, int i, int focus) {
+        grid->addWidget(new QLabel(QString("<b>%1</b>").arg(FocusName(focus))), i, 0);
+        offsetLabels[i] = new QLabel;
+        offsetLabels[i]->setMinimumWidth(260);
+        grid->addWidget(offsetLabels[i], i, 1);
+        grid->addWidget(new QLabel("step"), i, 2);
+        auto* step = new QComboBox;
+        steps[i] = step;
+        // Steps in tenths of the sweep's step up to ten sweep steps; the sweep
+        // step (a fifth of a diffraction depth of focus) is the default.
+        const double sweepStep = DefaultFocusSweep(focus).step;
+        for (double factor : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0})
+            step->addItem(
+                QString::fromStdString(FormatLength(factor * sweepStep, ReportUnits().spot())),
+                factor * sweepStep);
+        step->setCurrentIndex(3);
+        grid->addWidget(step, i, 3);
+        auto* minus = new QPushButton("\u2212 step");
+        auto* plus = new QPushButton("+ step");
+        auto* nominal = new QPushButton("Nominal");
+        connect(minus, &QPushButton::clicked, [this, focus] { Step(focus, -1); });
+        connect(plus, &QPushButton::clicked, [this, focus] { Step(focus, +1); });
+        connect(nominal, &QPushButton::clicked, [this, focus] {
+            SetRowOffset(focus, 0.0);
+            Refresh();
+        });
+        grid->addWidget(minus, i, 4);
+        grid->addWidget(plus, i, 5);
+        grid->addWidget(nominal, i, 6);
+        auto* bundle = new QComboBox;
+        bestBundles[i] = bundle;
+        for (const SpotBundle& b : SpotBundles())
+            bundle->addItem(QString::fromStdString(BundleName(b)), b.bundle);
+        auto* best = new QPushButton("Best focus");
+        best->setToolTip("Moves the row to the plane of smallest RMS radius of the chosen bundle");
+        connect(best, &QPushButton::clicked, [this, focus] { BestFocus(focus); });
+        grid->addWidget(best, i, 7);
+        grid->addWidget(new QLabel("for"), i, 8);
+        grid->addWidget(bundle, i, 9);
+        grid->setColumnStretch(10, 1);
+        // The keys belong to the window's shortcuts, not to a focused control.
+        for (QWidget* w : std::initializer_list<QWidget*>{step, minus, plus, nominal, best, bundle})
+            w->setFocusPolicy(Qt::NoFocus);
+    }
+
+    void BestFocus(int focus) {
+        if (!ModelAlive) return;
+        const int bundle = bestBundles[focus - 1]->currentData().toInt();
+        for (const SpotBundle& b : SpotBundles()) {
+            if (b.bundle != bundle) continue;
+            const ThroughFocusCurve curve =
+                SweepFocus(*b.table, focus, NominalPlane(focus), DefaultFocusSweep(focus));
+            SetRowOffset(focus, curve.best.offset);
+            if (!curve.best.bracketed)
+                QMessageBox::information(this, "Spot Matrix",
+                                         "The smallest RMS radius lies at the end of the sweep; "
+                                         "the best plane may lie beyond it.");
+            Refresh();
+            return;
+        }
+    }
+
+    void SavePicture() {
+        QFileDialog dialog(this, "Save Picture", QDir::homePath() + "/Spot Matrix.png",
+                           "PNG image (*.png);;SVG drawing (*.svg)");
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        auto* size = new QComboBox(&dialog);
+        for (int scale : {1, 2, 3, 4})
+            size->addItem(QString("%1 \u00d7 %2%3")
+                              .arg(view->width() * scale)
+                              .arg(view->height() * scale)
+                              .arg(scale == 1 ? " (the window)" : ""),
+                          scale);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            const int row = grid->rowCount();
+            grid->addWidget(new QLabel("Size (PNG):", &dialog), row, 0);
+            grid->addWidget(size, row, 1);
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+        QString path = dialog.selectedFiles().first();
+        const bool svg = dialog.selectedNameFilter().contains("svg") || path.endsWith(".svg");
+        if (!path.contains('.')) path += svg ? ".svg" : ".png";
+        std::string error;
+        bool ok;
+        if (svg) {
+            // The figure as vectors, drawn by the same code through Cairo.
+            const SpotMatrix m = DescribeMatrix();
+            ok = WriteSvgFigure(
+                path.toStdString(),
+                {SpotMatrixWidth(m), SpotMatrixHeight(m), [m](Canvas& c) { DrawSpotMatrix(c, m); }},
+                &error);
+        } else {
+            ok = WritePngImage(Picture(size->currentData().toInt()), path, &error);
+        }
+        if (!ok)
+            QMessageBox::warning(
+                this, "Catoptrix",
+                QString("Cannot write %1: %2").arg(path, QString::fromStdString(error)));
+    }
+
+    void Print() {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName("Spot Matrix");
+        printer.setPageOrientation(QPageLayout::Landscape);
+        SuggestPdfWhenNoPrinter(printer, "Spot Matrix");
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        QPainter painter;
+        if (!painter.begin(&printer)) {
+            QMessageBox::warning(this, "Catoptrix", "The printer could not be opened.");
+            return;
+        }
+        view->Draw(painter, QRectF(painter.viewport()));
+        painter.end();
+    }
+
+    QLabel* offsetLabels[2] = {nullptr, nullptr};
+    QComboBox* steps[2] = {nullptr, nullptr};
+    QComboBox* bestBundles[2] = {nullptr, nullptr};
+    MatrixView* view = nullptr;
+};
+
+QPointer<SpotMatrixWindow> window;
+
+}  // namespace
+
+void OpenSpotMatrixWindow() {
+    if (!window) window = new SpotMatrixWindow;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void RefreshSpotMatrixWindow() {
+    if (window) window->Refresh();
+}
