@@ -118,7 +118,7 @@ void SetDesignParameters() {
 
 void AllocateRayTables() {
     SceneCentred = false;  // a new build, in model coordinates
-    SetTable(ProfileFan, 1, 4849, kFanRayCount, 242);
+    SetTable(ProfileFan, 1, kProfileMeshRays, kFanRayCount, kProfileMeshStride);
     ProfileFan.rings[0] = AllocateRays(ProfileFan.capacity);
     SetTable(SingleRay, 1, 1, 1, 1);
     SingleRay.rings[0] = AllocateRays(1);

@@ -16,7 +16,7 @@ void StartAndTrace(RayRecord& ray, double x, double y, int fanIndex) {
     ray.status = 1;
     ray.stages[0].position = {x, y, 0};
     ray.stages[0].direction = {0, 0, 1};
-    TraceRay(&ray, 0, 5, fanIndex, 0);
+    TraceRay(&ray, kEntranceStage, kFinalFocusStage, fanIndex, kLookupMode);
 }
 
 void BuildConcentricRings(const RayTable& table, double a) {

@@ -54,7 +54,8 @@ double RespaceFanRay(int i, double target, double Y2, double R) {
     double h = (target / Y2) * R;
     double err = -target / target;
     for (int traces = 0; traces < 100 && std::fabs(err) > 1e-14; ++traces) {
-        const double y = TraceRay(&FanRay(i), 0, 2, i, 0).position.y;  // height on the secondary
+        const double y = TraceRay(&FanRay(i), kEntranceStage, kSecondaryStage, i, kLookupMode)
+                             .position.y;  // height on the secondary
         err = (y - target) / target;
         h = h - err * h * 0.5;
         startHeight = h;
@@ -78,7 +79,9 @@ void BuildProfileFan(int lanes) {
     }
 
     Trace.phase = TracePhase::FanPass1;
-    ForEachFanRay(lanes, 0, n, [](int i) { TraceRay(&FanRay(i), 0, 2, i, 1); });
+    ForEachFanRay(lanes, 0, n, [](int i) {
+        TraceRay(&FanRay(i), kEntranceStage, kSecondaryStage, i, kBuildMode);
+    });
 
     // Provisional secondary aperture, signed: the secondary is met below the axis.
     Surfaces[2].semiAperture = FanRay(n - 1).stages[2].position.y;
@@ -89,7 +92,7 @@ void BuildProfileFan(int lanes) {
     Trace.phase = TracePhase::FanPass2;
     for (int i = 0; i < n; ++i) {
         FanRay(i).stages[0].position.x = 0;
-        TraceRay(&FanRay(i), 0, 5, i, 1);
+        TraceRay(&FanRay(i), kEntranceStage, kFinalFocusStage, i, kBuildMode);
     }
     Trace.phase = TracePhase::Other;
 

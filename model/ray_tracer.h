@@ -13,6 +13,9 @@
 // frame (x = 0, y = distance from the axis), before the turn back to the
 // ray's azimuth; its normal is undefined.
 Stage TraceRay(RayRecord* record, int firstStage, int lastStage, int fanIndex, int build);
+// The `build` argument of TraceRay.
+constexpr int kLookupMode = 0;  // mirrors 2-4 from the built fan (every ray after the fan)
+constexpr int kBuildMode = 1;   // constructs the fan ray `fanIndex` itself
 
 // The reference fan ray for a construction point at height yX: the largest
 // index j in 1..7000 whose constructionY[j] exceeds yX, else 0 (also for NaN).

@@ -80,6 +80,13 @@ extern SurfaceRecord Surfaces[kSurfaceCount];
 // ---------------------------------------------------------------------------
 // Rays.
 constexpr int kStageCount = 6;  // stage k = the ray at surface k
+// Stages (and surfaces) by name.
+constexpr int kEntranceStage = 0;
+constexpr int kPrimaryStage = 1;
+constexpr int kSecondaryStage = 2;
+constexpr int kTertiaryStage = 3;
+constexpr int kQuaternaryStage = 4;
+constexpr int kFinalFocusStage = 5;
 
 struct Stage {
     Vec3 position;   // where the ray meets surface k (stage 0: its start point)
@@ -99,7 +106,7 @@ struct RayTable {
     int32_t count;     // ring arrays in use
     int32_t used;      // rays used per ring array
     int32_t capacity;  // rays allocated per ring array
-    int32_t stride;    // sampling step through the rays (profile fan: 242)
+    int32_t stride;    // sampling step through the rays (profile fan: kProfileMeshStride)
     RayRecord* rings[kMaxRings];
 };
 
@@ -117,6 +124,10 @@ extern RayTable FieldBundlesPattern3[kFieldBundleCount];  // off-axis copies of 
 // The tertiary's construction points, one per profile-fan ray, in the
 // meridional frame of F1 (u = z - F1Z).
 constexpr int kFanRayCount = 7001;
+// The meshes of mirrors 2-4 sample the first 4849 fan rays every 242nd ray:
+// 21 profile points (rays 0, 242, ..., 4840) within the mirrors' apertures.
+constexpr int kProfileMeshRays = 4849;   // ProfileFan.used
+constexpr int kProfileMeshStride = 242;  // ProfileFan.stride
 
 struct ConstructionTable {
     double constructionY[kFanRayCount];  // y of the construction point; 1e50 for ray 0

@@ -80,7 +80,7 @@ bool SearchHit(int s, const Vec3& P, const Vec3& d, Vec3& hit) {
         // Bring the work ray's radius on the reference plane to the skew ray's.
         double delta;
         for (int traces = 1;; ++traces) {
-            TraceRay(&work, 0, s, 0, 0);
+            TraceRay(&work, kEntranceStage, s, 0, kLookupMode);
             const Vec3& Q = work.stages[k].position;
             const Vec3& e = work.stages[k].direction;
             const double u = (zRef - Q.z) / e.z;
@@ -108,7 +108,7 @@ bool SearchHit(int s, const Vec3& P, const Vec3& d, Vec3& hit) {
     Vec3& start = work.stages[0].position;
     start.x = h * std::cos(phi);
     start.y = h * std::sin(phi);
-    TraceRay(&work, 0, 5, 0, 0);
+    TraceRay(&work, kEntranceStage, kFinalFocusStage, 0, kLookupMode);
     return true;
 }
 

@@ -84,14 +84,14 @@ void DrawSpots(int f) {
     const FocusInputs in = InputsOf(f);
     // The display bundle and field bundle 0 (on axis) in white; the off-axis
     // bundles in the colour of the ring index.
-    DrawRaySet(ActiveDisplayBundle(), in, [](int) { return 8; });
+    DrawRaySet(ActiveDisplayBundle(), in, [](int) { return kWhite; });
     for (int c = 0; c < kFieldBundleCount; ++c) {
-        DrawRaySet(ActiveFieldBundle(c), in, [c](int i) { return c == 0 ? 8 : i; });
+        DrawRaySet(ActiveFieldBundle(c), in, [c](int i) { return c == 0 ? kWhite : i; });
     }
 }
 
 void DrawAiryCircle(double cx, double cy, double radius, int type) {
-    SetColor(type == 1 ? 1 : type == 2 ? 13 : 8);
+    SetColor(type == 1 ? kRed : type == 2 ? kGreen : kWhite);
     glLineWidth(2.0f);
     SpotSegment segments[kAiryCircleSegments];
     AiryCircleSegments(cx, cy, radius, segments);

@@ -117,6 +117,30 @@ TEST_F(MainWindowTest, ADragThatLeavesItsBandStopsAndDoesNotResume) {
     EXPECT_TRUE(SameMatrix(View.viewMatrix, turned));
 }
 
+// The stop band is one pixel wider than the start band on the left and top
+// (x, y < 4) and on the right and bottom (x > width - 14, y > height - 44).
+TEST_F(MainWindowTest, ADragStopsJustOutsideItsWiderBand) {
+    struct Case {
+        int x, y;
+        int keepsDragging;
+    } cases[] = {
+        {4, 100, 1},
+        {3, 100, 0},
+        {100, 4, 1},
+        {100, 3, 0},
+        {MainWidth - 14, 100, 1},
+        {MainWidth - 13, 100, 0},
+        {100, MainHeight - 44, 1},
+        {100, MainHeight - 43, 0},
+    };
+    for (const Case& c : cases) {
+        Press(50, 50);
+        MoveTo(c.x, c.y);
+        EXPECT_EQ(dragging, c.keepsDragging) << "move to " << c.x << ", " << c.y;
+        Release(c.x, c.y);
+    }
+}
+
 TEST_F(MainWindowTest, EachDragMessageIsOneStepAboutEachMovedAxis) {
     Press(100, 100);
     double expected[16];

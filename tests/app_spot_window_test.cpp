@@ -107,6 +107,30 @@ TEST_F(SpotWindowTest, DrawsWhiteSpotsAndTheCirclesOfItsKind) {
     EXPECT_TRUE(IsWindow(F2SpotWindow));
 }
 
+// One Up moves the plane towards z = 0 by the factor 1 / 1.00005 at F1 and
+// 1 / 1.0000008 at F2, one Down away from it by 1.00005 and 1.0000008 (the
+// planes start at the centred nominal foci, 0.10997260273972598 and
+// 0.30997260273972604).
+TEST_F(SpotWindowTest, UpAndDownStepThePlaneByTheFactorsOfItsFocus) {
+    struct Case {
+        const KindCase& kind;
+        double afterUp, afterDown;
+    };
+    const Case cases[] = {{kKinds[0], 0.10996710438450674, 0.10997810136986298},
+                          {kKinds[1], 0.30997235476184226, 0.3099728507178082}};
+    for (const Case& c : cases) {
+        Open(c.kind);
+        SendChar(*c.kind.handle, 'R');
+        SendKey(*c.kind.handle, KeyUp);
+        EXPECT_EQ(observationPlaneZ[c.kind.kind], c.afterUp);
+        SendChar(*c.kind.handle, 'R');
+        SendKey(*c.kind.handle, KeyDown);
+        EXPECT_EQ(observationPlaneZ[c.kind.kind], c.afterDown);
+        SendChar(*c.kind.handle, 'R');
+        PumpMessages();
+    }
+}
+
 TEST_F(SpotWindowTest, UpThenDownReturnsThePlaneAndTheFrameStaysUntilR) {
     for (const KindCase& k : kKinds) {
         Open(k);

@@ -12,8 +12,10 @@
 
 namespace {
 
-constexpr double s = kRotationStepSine;
-constexpr double c = kRotationStepCosine;
+// sin and cos of 0.5 degrees, as the C library gives them (0x1.1df37c4954c21p-7
+// and 0x1.fffb02599c9cdp-1).
+constexpr double s = 0.008726535498373935;
+constexpr double c = 0.9999619230641713;
 
 // Eye coordinates of a model point under the column-major matrix.
 void ToEye(const double m[16], const double p[3], double eye[3]) {
@@ -37,6 +39,23 @@ class Camera : public ModelStateTest {
         SetStartUpViewMatrix();
     }
 };
+
+// The step constants the keys and the drag use, against literals worked out
+// apart from them.
+TEST_F(Camera, StepConstantsArePinned) {
+    EXPECT_EQ(kRotationStepSine, 0x1.1df37c4954c21p-7);  // sin 0.5 degrees
+    EXPECT_EQ(kRotationStepCosine, 0x1.fffb02599c9cdp-1);
+    EXPECT_EQ(kMinStepZoomRatio, 0.4);
+    EXPECT_EQ(kMaxStepZoomRatio, 2.5);
+    EXPECT_EQ(kPanStepFraction, 0.013);
+    EXPECT_EQ(kZoomOutFactor, 1.02);
+    EXPECT_EQ(kZoomInFactor, 0.9803921568627451);  // 1 / 1.02
+    // The clamp of the zoom ratio, just inside and outside its ends.
+    EXPECT_EQ(StepZoomRatio(0.39999999999999997), 0.4);
+    EXPECT_EQ(StepZoomRatio(0.4000000000000001), 0.4000000000000001);
+    EXPECT_EQ(StepZoomRatio(2.4999999999999996), 2.4999999999999996);
+    EXPECT_EQ(StepZoomRatio(2.5000000000000004), 2.5);
+}
 
 TEST_F(Camera, StartUpShowsModelZToTheRightAndModelXAwayFromTheViewer) {
     const double p[3] = {0.25, -0.5, 0.75};

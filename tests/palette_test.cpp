@@ -26,15 +26,25 @@ TEST(Palette, FixedColoursMatchTheirIndicesAndDrawNothing) {
         int index;
         PaletteRgb rgb;
     };
+    // Every entry, and the name each one goes by in the drawing code.
     const Case cases[] = {{0, {0, 0, 1}},
                           {1, {1, 0, 0}},
                           {2, {0, 1, 1}},
+                          {3, {1, 0, 1}},
                           {4, {0.855, 0.634, 0.494}},
+                          {5, {0.973, 0.957, 0.529}},
+                          {6, {0.941, 0.557, 0.557}},
                           {7, {1, 0.43, 0}},
                           {8, {1, 1, 1}},
+                          {9, {0.9, 0, 0}},
+                          {10, {0.8, 0.8, 0.8}},
+                          {11, {1, 1, 0}},
                           {12, {0.71, 0.455, 0.988}},
                           {13, {0, 1, 0}},
                           {14, {0, 0, 0}}};
+    const int names[] = {kBlue,  kRed,     kCyan, kMagenta, kTan,    kPaleYellow, kPink, kOrange,
+                         kWhite, kDarkRed, kGrey, kYellow,  kViolet, kGreen,      kBlack};
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(names[i], i);
     Calls = 0;
     for (const Case& c : cases) {
         const PaletteRgb rgb = PaletteColor(c.index);

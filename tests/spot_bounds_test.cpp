@@ -160,6 +160,22 @@ TEST_F(AiryRadius, F2FollowsTheExitApertureAndF1TheSecondarysCone) {
     }
 }
 
+// r = (3.05e-6 |F1Z - rimZ|) / (2 semiAperture), left to right: with these
+// figures the other grouping, 3.05e-6 (|F1Z - rimZ| / (2 semiAperture)), gives
+// 1.1982142857142856e-05 and 1.8300000000000004e-05 instead.
+TEST_F(AiryRadius, F1IsEvaluatedLeftToRight) {
+    struct Case {
+        double f1z, rimZ, semiAperture, radius;
+    };
+    for (const Case& c :
+         {Case{0.9, 0.35, 0.07, 1.1982142857142858e-05}, Case{0.9, 0.3, 0.05, 1.83e-05}}) {
+        F1Z = c.f1z;
+        Surfaces[2].rimZ = c.rimZ;
+        Surfaces[2].semiAperture = c.semiAperture;
+        EXPECT_EQ(ComputeAiryRadiusF1(), c.radius) << c.rimZ;
+    }
+}
+
 TEST_F(MarkerCross, IsPlacedFromAWrittenStageWhateverTheStatus) {
     struct Case {
         const char* what;

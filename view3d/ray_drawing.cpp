@@ -55,7 +55,7 @@ void DrawDisplayBundle() {
     for (int m = FirstDrawnRing(); m < table->count; ++m) {
         const RayRecord* ring = Ring(table, m);
         if (!ring) continue;
-        SetColor(0);
+        SetColor(kBlue);
         for (int j = 0; j < table->used; ++j) {
             if (ring[j].status != 0) Segments(ring[j], 4, LastRaySegment);
         }
@@ -71,7 +71,7 @@ void DrawFieldRay(const RayRecord& ray, int ringColor) {
     Segments(ray, FirstRaySegment, LastRaySegment);
     if (ShowNormals != 0) {
         glLineWidth(1.0f);
-        SetColor(1);
+        SetColor(kRed);
         for (int k = 1; k <= 4; ++k) NormalLine(ray, k, 0.2 * Surfaces[k].semiAperture);
     }
 }
@@ -80,7 +80,7 @@ void DrawFieldRay(const RayRecord& ray, int ringColor) {
 // ring index; or, coloured by field, each bundle in a colour of its own.
 int FieldRingColour(int c, int m) {
     if (ColourRaysByField != 0) return FieldRayColour(c);
-    return c == 0 ? 8 : m;
+    return c == 0 ? kWhite : m;
 }
 
 void DrawFieldBundles() {
@@ -101,14 +101,14 @@ void DrawFieldBundles() {
 void DrawAxisMarkers() {
     glPointSize(5.0f);
     glBegin(GL_POINTS);
-    SetColor(1);
+    SetColor(kRed);
     glVertex3d(0.0, 0.0, PrimaryFocusZ);
-    SetColor(8);
+    SetColor(kWhite);
     glVertex3d(0.0, 0.0, PrimaryCentreZ);
     glEnd();
     glPointSize(2.0f);
     glBegin(GL_POINTS);
-    SetColor(2);
+    SetColor(kCyan);
     glVertex3d(0.0, 0.0, F1Z);
     // F1ToF2 moved with the scene like a position, so this lands on F2's scene position.
     glVertex3d(0.0, 0.0, F1ToF2 + F1Z - PrimaryCentreZ);
@@ -118,7 +118,7 @@ void DrawAxisMarkers() {
 // The optical axis as fixed scene coordinates (not moved with the scene).
 void DrawAxisLine() {
     if (FirstRaySegment == 0) return;
-    SetColor(3);
+    SetColor(kMagenta);
     glLineWidth(1.0f);
     Line({0.0, 0.0, -0.9}, {0.0, 0.0, 0.7});
 }
@@ -128,14 +128,14 @@ void DrawSingleRayDetails() {
     const RayRecord* ray = Ring(&FieldBundlePattern1, 0);
     if (!ray || FieldBundlePattern1.count < 1) return;
     glLineWidth(1.0f);
-    SetColor(0);
+    SetColor(kBlue);
     if (ray->status != 0) {
         DirectionLine(*ray, 0, 0.3);
         for (int k = 1; k <= 3; ++k) DirectionLine(*ray, k, 0.4 * Surfaces[k].semiAperture);
         DirectionLine(*ray, 4, 0.6 * Surfaces[4].semiAperture);
     }
     glLineWidth(2.0f);
-    SetColor(13);
+    SetColor(kGreen);
     if (ray->status != 0) {
         for (int k = 1; k <= 4; ++k) NormalLine(*ray, k, 0.4 * Surfaces[k].semiAperture);
     }
@@ -144,7 +144,7 @@ void DrawSingleRayDetails() {
 // Pattern 0: every stride-th ray of the meridional fan, segment by segment,
 // whatever its status (the fan does not use it).
 void DrawProfileFan() {
-    constexpr int kSegmentColor[5] = {10, 7, 3, 2, 11};  // grey, orange, magenta, cyan, yellow
+    constexpr int kSegmentColor[5] = {kGrey, kOrange, kMagenta, kCyan, kYellow};
     const RayRecord* fan = Ring(&ProfileFan, 0);
     if (!fan || ProfileFan.stride <= 0) return;
     glLineWidth(1.0f);
@@ -159,8 +159,8 @@ void DrawProfileFan() {
 // White on axis, then cyan, yellow, orange and violet outwards: none of them is
 // the blue of the display bundle or the red of the normals.
 int FieldRayColour(int c) {
-    constexpr int kFieldColour[kFieldBundleCount] = {8, 2, 11, 7, 12};
-    return c >= 0 && c < kFieldBundleCount ? kFieldColour[c] : 8;
+    constexpr int kFieldColour[kFieldBundleCount] = {kWhite, kCyan, kYellow, kOrange, kViolet};
+    return c >= 0 && c < kFieldBundleCount ? kFieldColour[c] : kWhite;
 }
 
 void DrawRays() {

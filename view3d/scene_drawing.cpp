@@ -14,7 +14,7 @@ namespace {
 SceneBufferSwap BufferSwap = nullptr;
 
 // Wireframe colour of surfaces 1 to 4: red, cyan, green, yellow.
-constexpr int kWireframeColor[kSurfaceCount] = {0, 1, 2, 13, 11, 0};
+constexpr int kWireframeColor[kSurfaceCount] = {kBlue, kRed, kCyan, kGreen, kYellow, kBlue};
 
 void Vertex(const Vec3& v) { glVertex3d(v.x, v.y, v.z); }
 
@@ -80,7 +80,7 @@ void DrawMirrors() {
     glLineWidth(2.0f);
     for (int k = 1; k <= 4; ++k) {
         const SurfaceRecord& surface = Surfaces[k];
-        SetColor(14);
+        SetColor(kBlack);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         if (FillMirrors != 0) FillFaces(surface);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
