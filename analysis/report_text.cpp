@@ -54,15 +54,21 @@ void WriteDesign(std::string& out, const StartupFigures& f, const ReportUnits& u
                            s.triangleCount);
     }
     if (u.physical()) {
-        out += fmt::format("  (R = {:g} mm: semi-apertures {:.4g}, {:.4g}, {:.4g}, {:.4g} mm)\n",
-                           u.radiusMm, f.surfaces[1].semiAperture * mm.perModelUnit,
-                           f.surfaces[2].semiAperture * mm.perModelUnit,
-                           f.surfaces[3].semiAperture * mm.perModelUnit,
-                           f.surfaces[4].semiAperture * mm.perModelUnit);
+        out += fmt::format("  {:<14}{:<16}{:<16}{:<16}(R = {:g} mm)\n", "", "vertex z [mm]",
+                           "semi-ap. [mm]", "rim z [mm]", u.radiusMm);
+        for (int k = 1; k <= 4; ++k) {
+            const SurfaceFigures& s = f.surfaces[k];
+            out +=
+                fmt::format("  {:<14}{:<16.7g}{:<16.7g}{:<16.7g}\n",
+                            fmt::format("{} {}", k, kSurfaceNames[k]), s.vertexZ * mm.perModelUnit,
+                            s.semiAperture * mm.perModelUnit, s.rimZ * mm.perModelUnit);
+        }
     }
-    out += fmt::format("  F1 at z {}   F2 at z {}   PathToF1 {}   RelayPath {}   ExitAperture {}\n",
-                       Number(f.parameters[0]), Number(f.parameters[0] + f.parameters[2]),
-                       Number(f.parameters[1]), Number(f.parameters[3]), Number(f.parameters[4]));
+    out += fmt::format(
+        "  F1 at z = {} R   F2 at z = {} R   PathToF1 {} R   RelayPath {} R   "
+        "ExitAperture (sine) {}\n",
+        Number(f.parameters[0]), Number(f.parameters[0] + f.parameters[2]), Number(f.parameters[1]),
+        Number(f.parameters[3]), Number(f.parameters[4]));
     out += fmt::format("  largest fan start height {} R\n", Number(f.profileMaxHeight));
 }
 
@@ -246,6 +252,20 @@ void WriteThroughFocus(std::string& out, const SpotAnalysis& spots, const Report
     }
 }
 
+// The tables pad every cell, the last one too; lines end at their last figure.
+std::string WithoutTrailingSpaces(const std::string& text) {
+    std::string out;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        size_t last = end;
+        while (last > start && text[last - 1] == ' ') --last;
+        out.append(text, start, last - start);
+        out += '\n';
+    }
+    out.append(text, start, std::string::npos);
+    return out;
+}
+
 }  // namespace
 
 const char* MirrorName(int surface) { return kSurfaceNames[surface]; }
@@ -270,12 +290,12 @@ std::string ReportText(const StartupFigures& f, const SpotAnalysis& spots, const
     WriteDesign(out, f, u);
     if (spots.bundles.empty()) {
         out += "\nNo ray bundle (pattern 0): no spots.\n";
-        return out;
+        return WithoutTrailingSpaces(out);
     }
     WriteFoci(out, spots, u);
     WriteLostRays(out, f, spots);
     WriteTones(out, f, spots);
     WriteStatistics(out, spots, u);
     WriteThroughFocus(out, spots, u);
-    return out;
+    return WithoutTrailingSpaces(out);
 }

@@ -173,6 +173,20 @@ TEST(ReportToolAnalysis, RadiusInMillimetresGivesMicrometresAndArcseconds) {
                 1e-6 * expected);
 }
 
+TEST(ReportToolAnalysis, RadiusInMillimetresScalesTheSweepAndTheDesignTable) {
+    const json& report = Report("--json --radius-mm 220 --through-focus");
+    const json& f2 = report["throughFocus"]["F2"];
+    EXPECT_DOUBLE_EQ(f2["stepUm"].get<double>(), f2["stepR"].get<double>() * 220000.0);
+    const json& best = f2["bundles"][5]["best"];
+    EXPECT_DOUBLE_EQ(best["offsetUm"].get<double>(), best["offsetR"].get<double>() * 220000.0);
+    EXPECT_DOUBLE_EQ(report["statistics"]["F2"]["planeZMm"].get<double>(), 1.1 * 220.0);
+    const ToolRun text = RunReport("--radius-mm 220");
+    // The primary: vertex z = R = 220 mm, semi-aperture 5/24 R = 45.83333 mm.
+    EXPECT_NE(text.out.find("  1 primary     220             45.83333"), std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find(" \n"), std::string::npos) << "no line ends in a space";
+}
+
 TEST(ReportToolAnalysis, PicturesAreCompleteFiles) {
     const TempFolder temp;
     const std::string& folder = temp.path();

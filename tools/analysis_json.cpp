@@ -94,7 +94,9 @@ void WriteStatistics(JsonWriter& json, const SpotAnalysis& spots, const ReportUn
             json.Null();
         }
         if (u.physical()) {
+            json.NumberField("planeZMm", f.modelPlaneZ * u.radiusMm);
             json.NumberField("airyRadiusUm", f.airyRadius * u.radiusMm * 1000.0);
+            json.NumberField("focalLengthMm", f.focalLength * u.radiusMm);
             json.Key("plateScaleArcsecPerMm");
             if (f.focalLength > 0.0) {
                 json.Number(kArcsecondsPerRadian / (f.focalLength * u.radiusMm));
@@ -113,7 +115,18 @@ void WriteStatistics(JsonWriter& json, const SpotAnalysis& spots, const ReportUn
     json.EndObject();
 }
 
-void WriteThroughFocus(JsonWriter& json, const SpotAnalysis& spots) {
+// An array of lengths in R scaled by `factor` (1, or µm per R).
+template <typename Get>
+void Lengths(JsonWriter& json, const char* name, const std::vector<ThroughFocusSample>& samples,
+             double factor, Get get) {
+    json.Key(name);
+    json.BeginArray();
+    for (const ThroughFocusSample& s : samples)
+        json.Number(factor == 1.0 ? get(s) : get(s) * factor);
+    json.EndArray();
+}
+
+void WriteThroughFocus(JsonWriter& json, const SpotAnalysis& spots, const ReportUnits& u) {
     json.Key("throughFocus");
     if (spots.bundles.empty() || spots.focus[0].curves.empty()) {
         json.Null();
@@ -126,28 +139,37 @@ void WriteThroughFocus(JsonWriter& json, const SpotAnalysis& spots) {
         json.NumberField("nominalPlaneZR", f.modelPlaneZ);
         json.NumberField("halfRangeR", f.sweep.halfRange);
         json.NumberField("stepR", f.sweep.step);
-        json.Key("offsetsR");
-        json.BeginArray();
-        for (const ThroughFocusSample& s : f.curves.front().samples) json.Number(s.offset);
-        json.EndArray();
+        if (u.physical()) {
+            json.NumberField("halfRangeUm", f.sweep.halfRange * u.radiusMm * 1000.0);
+            json.NumberField("stepUm", f.sweep.step * u.radiusMm * 1000.0);
+        }
+        const std::vector<ThroughFocusSample>& planes = f.curves.front().samples;
+        const double um = u.radiusMm * 1000.0;
+        auto offset = [](const ThroughFocusSample& s) { return s.offset; };
+        auto rms = [](const ThroughFocusSample& s) { return s.rmsRadius; };
+        auto geometric = [](const ThroughFocusSample& s) { return s.geometricRadius; };
+        Lengths(json, "offsetsR", planes, 1.0, offset);
+        if (u.physical()) Lengths(json, "offsetsUm", planes, um, offset);
         json.Key("bundles");
         json.BeginArray();
         for (size_t i = 0; i < spots.bundles.size(); ++i) {
             const ThroughFocusCurve& c = f.curves[i];
             json.BeginObject();
             json.IntegerField("bundle", spots.bundles[i].bundle);
-            json.Key("rmsRadiusR");
-            json.BeginArray();
-            for (const ThroughFocusSample& s : c.samples) json.Number(s.rmsRadius);
-            json.EndArray();
-            json.Key("geometricRadiusR");
-            json.BeginArray();
-            for (const ThroughFocusSample& s : c.samples) json.Number(s.geometricRadius);
-            json.EndArray();
+            Lengths(json, "rmsRadiusR", c.samples, 1.0, rms);
+            Lengths(json, "geometricRadiusR", c.samples, 1.0, geometric);
+            if (u.physical()) {
+                Lengths(json, "rmsRadiusUm", c.samples, um, rms);
+                Lengths(json, "geometricRadiusUm", c.samples, um, geometric);
+            }
             json.Key("best");
             json.BeginObject();
             json.NumberField("offsetR", c.best.offset);
             json.NumberField("rmsRadiusR", c.best.rmsRadius);
+            if (u.physical()) {
+                json.NumberField("offsetUm", c.best.offset * um);
+                json.NumberField("rmsRadiusUm", c.best.rmsRadius * um);
+            }
             json.Key("bracketed");
             json.Bool(c.best.bracketed);
             json.EndObject();
@@ -166,7 +188,7 @@ void WriteAnalysisMembers(JsonWriter& json, const SpotAnalysis& spots, const Rep
     WriteUnits(json, units);
     WriteStatistics(json, spots, units);
     if (throughFocus) {
-        WriteThroughFocus(json, spots);
+        WriteThroughFocus(json, spots, units);
     } else {
         json.Key("throughFocus");
         json.Null();
