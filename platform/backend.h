@@ -56,7 +56,6 @@ void CountGLResources(PlatformResources& counts);
 
 namespace backend {
 bool Start(std::string& error);
-const char* Name();
 
 void CreateNativeWindow(WindowRecord& window);  // built hidden, placed and sized
 void ShowNativeWindow(WindowRecord& window);

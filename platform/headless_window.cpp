@@ -17,7 +17,6 @@ HeadlessWindow& Native(const WindowRecord& window) {
 
 namespace backend {
 bool Start(std::string& error) { return StartHeadlessGL(error); }
-const char* Name() { return "headless"; }
 
 void CreateNativeWindow(WindowRecord& window) {
     auto* native = new HeadlessWindow;

@@ -26,8 +26,6 @@ using LResult = std::intptr_t;
 // with the reason in PlatformError(), e.g. "no display"; nothing else may be called then.
 bool StartPlatform();
 const char* PlatformError();
-// The name of the linked backend: "qt" or "headless".
-const char* PlatformBackendName();
 
 // ---- messages -------------------------------------------------------------------------
 enum Message : unsigned {

@@ -87,8 +87,6 @@ bool Start(std::string& error) {
     return true;
 }
 
-const char* Name() { return "qt"; }
-
 void CreateNativeWindow(WindowRecord& window) {
     auto* frame = new QtFrame(&window);
     window.native = frame;

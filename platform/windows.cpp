@@ -48,7 +48,6 @@ bool StartPlatform() {
 }
 
 const char* PlatformError() { return startError.c_str(); }
-const char* PlatformBackendName() { return backend::Name(); }
 
 void RegisterMenu(const MenuDescription& menu) {
     menus[UpperCase(menu.name)] = std::make_unique<MenuDescription>(menu);

@@ -4,7 +4,6 @@
 
 namespace backend {
 bool Start(std::string&) { return true; }
-const char* Name() { return "fake"; }
 void CreateNativeWindow(WindowRecord&) {}
 void ShowNativeWindow(WindowRecord&) {}
 void DestroyNativeWindow(WindowRecord&) {}
