@@ -1,6 +1,7 @@
 #include "desktop/desktop_install.h"
 
 #include "app/desktop_services.h"
+#include "desktop/design_report_window.h"
 #include "desktop/help_windows.h"
 #include "desktop/picture_output.h"
 #include "desktop/spot_matrix_window.h"
@@ -12,6 +13,10 @@ void InstallQtDesktopServices() {
     services.showKeysAndMouse = ShowKeysAndMouse;
     services.showAbout = ShowAbout;
     services.openSpotMatrix = OpenSpotMatrixWindow;
-    services.spotPlanesChanged = RefreshSpotMatrixWindow;
+    services.openDesignReport = OpenDesignReportWindow;
+    services.spotPlanesChanged = [] {
+        RefreshSpotMatrixWindow();
+        RefreshDesignReportWindow();
+    };
     InstallDesktopServices(services);
 }

@@ -31,6 +31,7 @@
 #include "analysis/units.h"
 #include "app/app_state.h"
 #include "app/spot_window.h"
+#include "desktop/current_planes.h"
 #include "desktop/painter_canvas.h"
 #include "desktop/picture_output.h"
 #include "model/records.h"
@@ -40,71 +41,11 @@
 
 namespace {
 
-constexpr int kFoci[2] = {1, 2};
-
-double NominalPlane(int focus) { return focus == 1 ? F1NominalZ : F2NominalZ; }
-double AiryRadius(int focus) { return focus == 1 ? ComputeAiryRadiusF1() : ComputeAiryRadiusF2(); }
-double FNumber(int focus) { return focus == 1 ? WorkingFNumberF1() : WorkingFNumberF2(); }
-SpotKind KindOf(int focus) { return focus == 1 ? SpotKindF1 : SpotKindF2; }
-
-// Where each row's plane is, as an offset from the nominal plane of its focus.
-// While the spot window of a focus is open, its plane is the row's plane.
-double ownOffset[3] = {0.0, 0.0, 0.0};
-
-double RowOffset(int focus) {
-    if (SpotWindowOpen(KindOf(focus))) return observationPlaneZ[focus] - NominalPlane(focus);
-    return ownOffset[focus];
-}
-
-void SetRowOffset(int focus, double offset) {
-    ownOffset[focus] = offset;
-    MoveObservationPlane(KindOf(focus), NominalPlane(focus) + offset);
-}
-
-// "+1.2e-06 R, beyond the focus": the light travels towards +z at both foci,
-// so a positive offset lies past the focus, away from the last mirror.
-std::string OffsetWords(double offset, const LengthUnit& unit) {
-    // A best focus found on the nominal plane lands there up to rounding.
-    if (std::fabs(offset) < 1e-12) return "at the nominal plane";
-    return fmt::format("{:+.3g} {}, {}", offset * unit.perModelUnit, unit.name,
-                       offset > 0.0 ? "beyond the focus" : "inside the focus");
-}
-
-SpotMatrix DescribeMatrix() {
-    SpotMatrix m;
-    const ReportUnits units;
-    m.unit = units.spot();
-    m.title = "Spot matrix: F1 and F2 on the rows' planes";
-    m.scalePerRow = true;
-    const std::vector<SpotBundle> bundles = SpotBundles();
-    m.ringCount = bundles.empty() ? 1 : bundles.front().table->count;
-    for (int focus : kFoci) {
-        const double offset = RowOffset(focus);
-        const double planeZ = NominalPlane(focus) + offset;
-        const double airy = AiryRadius(focus);
-        SpotMatrixRow row;
-        row.label = {FocusName(focus), OffsetWords(offset, m.unit),
-                     fmt::format("Airy r {}", FormatLength(airy, m.unit)),
-                     fmt::format("N = {:.3g}", FNumber(focus))};
-        if (SpotWindowOpen(KindOf(focus))) row.label.push_back("follows its spot window");
-        for (const SpotBundle& b : bundles) {
-            SpotPanel p;
-            p.spots = SpotsOfBundle(*b.table, SpotStageOf(focus), planeZ);
-            const int rays = b.table->count * b.table->used;
-            p.statistics = StatisticsOfSpots(p.spots, rays, airy, ChiefRayOf(*b.table));
-            p.title = fmt::format("{}, {} rays", BundleName(b), p.statistics.spots);
-            row.panels.push_back(std::move(p));
-        }
-        m.rows.push_back(std::move(row));
-    }
-    return m;
-}
-
 // The figures of every panel as tab-separated text, a row a panel, for a
 // spreadsheet (and for anyone who wants the numbers behind the picture).
 void CopyFigures(const double steps[2]) {
     if (!ModelAlive) return;
-    const SpotMatrix m = DescribeMatrix();
+    const SpotMatrix m = CurrentPlanesMatrix();
     const std::vector<SpotBundle> bundles = SpotBundles();
     QString text =
         "focus\tbundle\toffset (R)\tstep (R)\trays\tspots\tRMS (R)\tGEO (R)\tRMS (Airy)\t"
@@ -133,7 +74,7 @@ class MatrixView : public QWidget {
     void Draw(QPainter& painter, const QRectF& area) const {
         painter.fillRect(area, Qt::white);
         if (!ModelAlive) return;
-        const SpotMatrix m = DescribeMatrix();
+        const SpotMatrix m = CurrentPlanesMatrix();
         const double w = SpotMatrixWidth(m), h = SpotMatrixHeight(m);
         const double scale = std::min(area.width() / w, area.height() / h);
         painter.save();
@@ -324,7 +265,7 @@ class SpotMatrixWindow : public QWidget {
         bool ok;
         if (svg) {
             // The figure as vectors, drawn by the same code through Cairo.
-            const SpotMatrix m = DescribeMatrix();
+            const SpotMatrix m = CurrentPlanesMatrix();
             ok = WriteSvgFigure(
                 path.toStdString(),
                 {SpotMatrixWidth(m), SpotMatrixHeight(m), [m](Canvas& c) { DrawSpotMatrix(c, m); }},

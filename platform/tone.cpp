@@ -2,6 +2,7 @@
 // to whichever player backend has been started.
 #include "platform/tone.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/tone_player.h"
@@ -14,10 +15,17 @@ void* listenerContext = nullptr;
 ToneSink sink = nullptr;
 bool holding = false;  // guarded by recordMutex
 std::vector<ToneEvent> held;
+std::atomic<bool> muted{false};
 }  // namespace
+
+void MuteTones(bool mute) { muted = mute; }
 
 void Beep(int frequencyHz, int durationMs) {
     const ToneEvent tone{frequencyHz, durationMs};
+    if (muted) {
+        if (listener) listener(tone, listenerContext);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(recordMutex);
         if (holding) {

@@ -24,6 +24,11 @@ void ClearRecordedTones();
 void HoldTones();
 void ReleaseHeldTones();
 
+// While tones are muted, Beep only tells the listener: nothing is recorded or
+// heard. A computation that is run again only to be described (the viewer's
+// design report) watches its tones without sounding them a second time.
+void MuteTones(bool muted);
+
 // Called synchronously from Beep, on the caller's thread, before it returns;
 // tools use it to note what was being traced when a tone sounded.
 using ToneListener = void (*)(const ToneEvent& tone, void* context);

@@ -24,12 +24,14 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
     SOURCES gui/x_session.cpp gui/x_grab.cpp gui/viewer_session.cpp gui/main_window_gui_test.cpp
             gui/spot_window_gui_test.cpp gui/key_burst_gui_test.cpp gui/window_frame_gui_test.cpp
             gui/viewer_additions_gui_test.cpp gui/spot_matrix_gui_test.cpp
+            gui/design_report_gui_test.cpp
     LIBS)
-  target_compile_definitions(app_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
+  target_compile_definitions(app_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>"
+                             CATOPTRIX_REPORT_TOOL="$<TARGET_FILE:catoptrix-report>")
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(GUI_TEST_XCB REQUIRED IMPORTED_TARGET xcb)
   target_link_libraries(app_gui_test PRIVATE PkgConfig::GUI_TEST_XCB)
-  add_dependencies(app_gui_test catoptrix)
+  add_dependencies(app_gui_test catoptrix catoptrix-report)
 endif()
 
 catoptrix_add_test(early_model_test LABEL unit SOURCES early_model_test.cpp

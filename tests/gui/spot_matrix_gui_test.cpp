@@ -57,27 +57,12 @@ std::vector<PanelFigures> CopyFigures(unsigned long matrix) {
     return panels;
 }
 
-bool FileAppears(const std::string& path, double seconds) {
-    for (int i = 0; i < int(seconds / 0.1); ++i) {
-        if (access(path.c_str(), R_OK) == 0) return true;
-        Pause(0.1);
-    }
-    return false;
-}
-
 class SpotMatrixGui : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/catoptrix-home-XXXXXX";
-        home = mkdtemp(pattern);
-        setenv("HOME", home.c_str(), 1);
-    }
-    void TearDown() override {
-        StopViewer(&run);
-        RunCapture("rm -rf '" + home + "'");
-    }
+    void TearDown() override { StopViewer(&run); }
+    TemporaryHome temporaryHome;
+    const std::string& home = temporaryHome.path;
     ViewerRun run;
-    std::string home;
 };
 
 TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {

@@ -13,14 +13,6 @@
 
 namespace {
 
-bool FileAppears(const std::string& path, double seconds) {
-    for (int i = 0; i < int(seconds / 0.1); ++i) {
-        if (access(path.c_str(), R_OK) == 0) return true;
-        Pause(0.1);
-    }
-    return false;
-}
-
 // The drawing area of a window whose client (menu bar, drawing, status line)
 // is `client`: found where the saved picture matches the screen, a row of the
 // menu bar's height at a time. -1 when it matches nowhere.
@@ -34,15 +26,7 @@ int MatchingRow(const Image& screen, const ScreenRect& client, const Image& pict
 
 class ViewerAdditionsGui : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/catoptrix-home-XXXXXX";
-        home = mkdtemp(pattern);
-        setenv("HOME", home.c_str(), 1);  // where the dialogs suggest their files
-    }
-    void TearDown() override {
-        StopViewer(&run);
-        RunCapture("rm -rf '" + home + "'");
-    }
+    void TearDown() override { StopViewer(&run); }
     // Ctrl+S in the focused window, a file name typed over the suggested one.
     void SavePictureAs(unsigned long window, const std::string& path) {
         Focus(window);
@@ -56,8 +40,9 @@ class ViewerAdditionsGui : public ::testing::Test {
         ASSERT_TRUE(FileAppears(path, 20)) << path;
         Pause(0.5);
     }
+    TemporaryHome temporaryHome;
+    const std::string& home = temporaryHome.path;
     ViewerRun run;
-    std::string home;
 };
 
 TEST_F(ViewerAdditionsGui, SavePictureWritesWhatTheMainAndASpotWindowShow) {

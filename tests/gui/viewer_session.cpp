@@ -1,6 +1,8 @@
 // The helpers of the end-to-end tests around one run of the viewer.
 #include "tests/gui/viewer_session.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -84,6 +86,24 @@ FrameExtents FrameExtentsOf(unsigned long window) {
     if (eq != std::string::npos)
         sscanf(out.c_str() + eq + 1, " %d, %d, %d, %d", &e.left, &e.right, &e.top, &e.bottom);
     return e;
+}
+
+TemporaryHome::TemporaryHome() {
+    char pattern[] = "/tmp/catoptrix-home-XXXXXX";
+    if (mkdtemp(pattern)) path = pattern;
+    setenv("HOME", path.c_str(), 1);
+}
+
+TemporaryHome::~TemporaryHome() {
+    if (!path.empty()) RunCapture("rm -rf '" + path + "'");
+}
+
+bool FileAppears(const std::string& path, double seconds) {
+    for (int i = 0; i < int(seconds / 0.1); ++i) {
+        if (access(path.c_str(), R_OK) == 0) return true;
+        Pause(0.1);
+    }
+    return false;
 }
 
 ScreenRect OuterRect(unsigned long window, const ScreenRect& client) {

@@ -46,6 +46,16 @@ FrameExtents FrameExtentsOf(unsigned long window);
 ScreenRect OuterRect(unsigned long window, const ScreenRect& client);
 bool IsAbove(unsigned long window);
 
+// A fresh home folder for the viewer's dialogs (they suggest their files
+// there): HOME points at it while the object lives, then it is removed.
+struct TemporaryHome {
+    TemporaryHome();
+    ~TemporaryHome();
+    std::string path;
+};
+// Waits up to `seconds` for a file to exist.
+bool FileAppears(const std::string& path, double seconds);
+
 // Mean position of the pixels of one colour; false if there are none.
 bool Centroid(const Image& image, int r, int g, int b, double* x, double* y);
 // Bounding box of the pixels of one colour.

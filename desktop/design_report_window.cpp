@@ -1,0 +1,157 @@
+// The report is the report tool's text, made by the same library call from a
+// run of the start-up computation: the viewer runs it again, bit for bit as it
+// ran at start (the model is deterministic whatever the lanes), with the
+// self-check tones watched but not sounded a second time. The model the
+// windows draw from is that run's, identical to the one it replaces.
+#include "desktop/design_report_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "analysis/atomic_file.h"
+#include "analysis/report_text.h"
+#include "analysis/spot_analysis.h"
+#include "analysis/spots_csv.h"
+#include "analysis/startup_figures.h"
+#include "app/app_state.h"
+#include "app/early_model.h"
+#include "app/main_window.h"
+#include "desktop/current_planes.h"
+#include "model/ray_tables.h"
+#include "model/records.h"
+#include "model/telescope_design.h"
+#include "platform/tone.h"
+
+namespace {
+
+struct ReportRun {
+    bool ok = false;
+    std::string text;  // the report of the start-up computation
+    std::string csv;   // every spot on the nominal planes
+    std::vector<std::string> messages;
+};
+
+// The start-up computation again, for the design on screen, and its report.
+ReportRun RunReport() {
+    ReportRun run;
+    StartupFigures figures;
+    const TelescopeDesign design = SelectedDesign;
+    ModelAlive = false;  // nothing draws from the tables while they are rebuilt
+    ReleaseRayTables();
+    MuteTones(true);
+    run.ok = RunStartup(BundlePattern, ModelBuild.lanes, &design, figures, run.messages);
+    MuteTones(false);
+    ModelAlive = true;
+    if (!run.ok) return run;
+    const SpotAnalysis spots = AnalyseSpots(SweepRequest{}, figures.centre.cz);
+    run.text = ReportText(figures, spots, ReportUnits());
+    run.csv = SpotsCsv(spots);
+    return run;
+}
+
+class DesignReportWindow : public QWidget {
+  public:
+    DesignReportWindow() {
+        setWindowTitle("Design Report");
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(this);
+        text = new QPlainTextEdit;
+        text->setReadOnly(true);
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        layout->addWidget(text, 1);
+        auto* buttons = new QHBoxLayout;
+        auto* refresh = new QPushButton("Run Again");
+        refresh->setToolTip("Runs the start-up computation again and reports it");
+        auto* save = new QPushButton("&Save\u2026");
+        save->setToolTip("Saves the report as text, or every spot as CSV");
+        auto* close = new QPushButton("Close");
+        buttons->addWidget(refresh);
+        buttons->addStretch(1);
+        buttons->addWidget(save);
+        buttons->addWidget(close);
+        layout->addLayout(buttons);
+        connect(refresh, &QPushButton::clicked, [this] { Run(); });
+        connect(save, &QPushButton::clicked, [this] { Save(); });
+        connect(close, &QPushButton::clicked, [this] { this->close(); });
+        resize(880, 720);
+        Run();
+    }
+
+    void Run() {
+        if (!ModelAlive) return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        report = RunReport();
+        QApplication::restoreOverrideCursor();
+        RedrawViewerWindows();
+        Show();
+    }
+
+    // The report with the current planes' section, keeping the reader's place.
+    void Show() {
+        std::string all;
+        if (report.ok) {
+            all = report.text + (ModelAlive ? CurrentPlanesText() : "");
+        } else {
+            all = "The design could not be computed:\n";
+            for (const std::string& m : report.messages) all += "  " + m + "\n";
+        }
+        const int scroll = text->verticalScrollBar()->value();
+        text->setPlainText(QString::fromStdString(all));
+        text->verticalScrollBar()->setValue(scroll);
+    }
+
+  private:
+    // The windows drew from the tables that the run replaced.
+    static void RedrawViewerWindows() {
+        RedrawScene();
+        if (F1SpotWindow) PostMessage(F1SpotWindow, MsgCommand, IDM_REDRAW, 0);
+        if (F2SpotWindow) PostMessage(F2SpotWindow, MsgCommand, IDM_REDRAW, 0);
+    }
+
+    void Save() {
+        QFileDialog dialog(this, "Save Report", QDir::homePath() + "/report.txt",
+                           "Report text (*.txt);;Spots as CSV (*.csv)");
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+        QString path = dialog.selectedFiles().first();
+        const bool csv = dialog.selectedNameFilter().contains("csv") || path.endsWith(".csv");
+        if (!path.contains('.')) path += csv ? ".csv" : ".txt";
+        std::string error;
+        const std::string content = csv ? report.csv : text->toPlainText().toStdString();
+        if (!WriteFileAtomically(path.toStdString(), content, &error))
+            QMessageBox::warning(this, "Catoptrix", QString::fromStdString(error));
+    }
+
+    QPlainTextEdit* text = nullptr;
+    ReportRun report;
+};
+
+QPointer<DesignReportWindow> window;
+
+}  // namespace
+
+void OpenDesignReportWindow() {
+    if (!window) window = new DesignReportWindow;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void RefreshDesignReportWindow() {
+    if (window) window->Show();
+}

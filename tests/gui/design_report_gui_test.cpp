@@ -1,0 +1,94 @@
+// The Design Report window in the real viewer: its text is the report tool's
+// report of the same design, byte for byte, followed by the figures on the
+// current planes, which follow the spot windows; Save writes the text and the
+// spots' CSV, the latter equal to the tool's.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/gui/viewer_session.h"
+
+#ifndef CATOPTRIX_REPORT_TOOL
+#error "CATOPTRIX_REPORT_TOOL must name the report tool"
+#endif
+
+namespace {
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string CopiedReport(unsigned long report) {
+    Focus(report);
+    PressKeys("ctrl+a ctrl+c");
+    Pause(0.3);
+    return RunCapture("xclip -o -selection clipboard 2>/dev/null");
+}
+
+class DesignReportGui : public ::testing::Test {
+  protected:
+    void TearDown() override { StopViewer(&run); }
+    TemporaryHome temporaryHome;
+    const std::string& home = temporaryHome.path;
+    ViewerRun run;
+};
+
+TEST_F(DesignReportGui, IsTheReportToolsTextThenTheCurrentPlanesAndSavesTextAndCsv) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    Focus(run.mainWindow);
+    ChooseMenuItem(run.client, kWindowsMenuX, 119, kDesignReportY);
+    const unsigned long report = WaitForWindow("Design Report", 20);
+    ASSERT_NE(report, 0u) << "no Design Report window";
+    Pause(0.5);
+    TakeScreenshot(ShotDirectory() + "/design_report.png");
+
+    const std::string tool = RunCapture(CATOPTRIX_REPORT_TOOL " 2>/dev/null");
+    ASSERT_FALSE(tool.empty());
+    std::string text = CopiedReport(report);
+    ASSERT_GE(text.size(), tool.size());
+    EXPECT_EQ(text.substr(0, tool.size()), tool) << "the report differs from the tool's";
+    EXPECT_NE(text.find("the 16 chief rays of the 0.5\u2032 field are lost"), std::string::npos);
+    const std::string planes = text.substr(tool.size());
+    EXPECT_NE(planes.find("Spots on the current planes"), std::string::npos);
+    EXPECT_NE(planes.find("F2: at the nominal plane"), std::string::npos);
+
+    // The F2 spot window moves its plane; the report's last section follows.
+    Focus(run.mainWindow);
+    ChooseMenuItem(run.client, kWindowsMenuX, 119, kSecondItemY);
+    const unsigned long f2 = WaitForWindow("F2 Spot Diagram", 20);
+    ASSERT_NE(f2, 0u);
+    Focus(f2);
+    PressKeys("Up", 10);
+    Pause(0.5);
+    text = CopiedReport(report);
+    EXPECT_NE(text.find("inside the focus"), std::string::npos) << text.substr(tool.size());
+
+    // Save: the text as shown, and every spot as the tool's CSV.
+    ChooseMenuItem(WindowRect(f2), kFileMenuX, kPopupItemX, kLastItemY);  // close it first
+    Pause(0.5);
+    for (const char* name : {"report.txt", "spots.csv"}) {
+        Focus(report);
+        PressKeys("alt+s");  // "Save…"
+        const unsigned long dialog = WaitForWindow("Save Report", 20);
+        ASSERT_NE(dialog, 0u);
+        Pause(0.5);
+        TypeText(home + "/" + name);
+        PressKeys("Return");
+        ASSERT_TRUE(FileAppears(home + "/" + name, 20)) << name;
+        Pause(0.3);
+    }
+    EXPECT_EQ(FileText(home + "/report.txt").substr(0, tool.size()), tool);
+    RunCapture(CATOPTRIX_REPORT_TOOL " --spots-csv '" + home + "/tool.csv' >/dev/null 2>&1");
+    EXPECT_EQ(FileText(home + "/spots.csv"), FileText(home + "/tool.csv"));
+}
+
+}  // namespace
