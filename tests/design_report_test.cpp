@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -117,12 +118,47 @@ TEST_F(DesignReportTest, BadFilesAndBadDesignsExitNonZeroWithTheirMessageAndNoRe
     }
 }
 
-TEST_F(DesignReportTest, TheGalleryDesignsPassTheirChecks) {
-    for (const char* name : {"builtin", "fast-focus", "long-relay", "wide-field"}) {
-        const CommandResult r =
-            Report(std::string("--design " CATOPTRIX_DESIGNS_DIR "/") + name + ".toml");
-        EXPECT_EQ(r.exitCode, 0) << name << ": " << r.errors;
-        EXPECT_EQ(r.errors, "") << name;
+// The F2 entries of the report's statistics, in bundle order: the field
+// angle and the RMS radius in Airy radii.
+struct F2Spot {
+    double fieldArcmin, rmsInAiry;
+};
+std::vector<F2Spot> F2Statistics(const std::string& json) {
+    std::vector<F2Spot> spots;
+    const std::size_t statistics = json.find("\"statistics\"");
+    if (statistics == std::string::npos) return spots;
+    std::size_t at = json.find("\"F2\":{", statistics);
+    const std::size_t end = json.find("]}", at);
+    while ((at = json.find("\"fieldAngleArcmin\":", at)) < end) {
+        F2Spot spot{};
+        spot.fieldArcmin = std::strtod(json.c_str() + at + 19, nullptr);
+        at = json.find("\"rmsInAiry\":", at);
+        spot.rmsInAiry = std::strtod(json.c_str() + at + 12, nullptr);
+        spots.push_back(spot);
+    }
+    return spots;
+}
+
+// Each design of the gallery passes its checks, and is diffraction-limited at
+// F2 over its whole field: every bundle's RMS radius stays under half the
+// Airy radius.
+TEST_F(DesignReportTest, TheGalleryDesignsPassTheirChecksAndAreDiffractionLimitedAtF2) {
+    struct Gallery {
+        const char* name;
+        double outermostFieldArcmin;
+    };
+    for (const Gallery g : {Gallery{"builtin", 2}, Gallery{"fast-focus", 2},
+                            Gallery{"long-relay", 2}, Gallery{"wide-field", 4}}) {
+        const CommandResult r = Report(
+            std::string("--json --quiet --design " CATOPTRIX_DESIGNS_DIR "/") + g.name + ".toml");
+        EXPECT_EQ(r.exitCode, 0) << g.name << ": " << r.errors;
+        EXPECT_EQ(r.errors, "") << g.name;
+        const std::vector<F2Spot> spots = F2Statistics(r.output);
+        ASSERT_EQ(spots.size(), 6u) << g.name << ": the display bundle and five fields";
+        EXPECT_EQ(spots.back().fieldArcmin, g.outermostFieldArcmin) << g.name;
+        for (const F2Spot& s : spots) {
+            EXPECT_LT(s.rmsInAiry, 0.5) << g.name << ", field " << s.fieldArcmin << "'";
+        }
     }
 }
 
