@@ -153,7 +153,7 @@ void DesignRebuilt(const std::vector<std::string>& messages) {
 void ShowDesignDialog(WindowHandle) {
     if (!dialog) {
         dialog = new DesignDialog;
-        SetDesignListener(DesignRebuilt);
+        AddDesignListener(DesignRebuilt);
         // At the lower left of the screen, clear of the telescope in the
         // middle of the main window and of the spot windows at the right.
         dialog->adjustSize();

@@ -23,7 +23,7 @@ constexpr const char* kDesignFilter = "Designs (*.toml);;All files (*)";
 std::string path;                           // "" for the built-in design
 DesignFile saved{"", "", BuiltinDesign()};  // as read from or written to `path`
 DesignFile shown{"", "", BuiltinDesign()};  // on screen
-DesignListener listener = nullptr;
+std::vector<DesignListener> listeners;
 DesignDialogOpener dialogOpener = nullptr;
 bool requestPending = false;
 TelescopeDesign requested;
@@ -49,7 +49,7 @@ void ShowTitle() {
 
 void Notify(const std::vector<std::string>& messages) {
     ShowTitle();
-    if (listener) listener(messages);
+    for (DesignListener listener : listeners) listener(messages);
 }
 
 // The whole model again, for the selected design, and the scene centred; the
@@ -159,7 +159,7 @@ void SaveDesignAs(WindowHandle owner) {
     Notify({});
 }
 
-void SetDesignListener(DesignListener l) { listener = l; }
+void AddDesignListener(DesignListener listener) { listeners.push_back(listener); }
 void SetDesignDialogOpener(DesignDialogOpener opener) { dialogOpener = opener; }
 
 void OpenDesignDialog(WindowHandle owner) {

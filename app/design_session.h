@@ -40,9 +40,11 @@ void OpenDesign(WindowHandle owner);
 // to it; a failed save gets a message box.
 void SaveDesignAs(WindowHandle owner);
 
-// Called after every rebuild (successful or not), e.g. by the design dialog.
+// Called after every rebuild, successful or not (the messages say why not),
+// and after every open or save: the design dialog and any window that shows
+// figures of the model listen.
 using DesignListener = void (*)(const std::vector<std::string>& messages);
-void SetDesignListener(DesignListener listener);
+void AddDesignListener(DesignListener listener);
 
 // The design dialog, when the program has one (the desktop viewer does).
 using DesignDialogOpener = void (*)(WindowHandle owner);

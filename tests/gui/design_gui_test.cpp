@@ -87,6 +87,40 @@ TEST_F(DesignGui, AFailingDesignOpenedShowsTheMessageBoxAndLeavesThePicture) {
     EXPECT_GT(CountDifferentPixels(StillPicture(view, "design_builtin"), before), 100);
 }
 
+// Windows > "Design…": typing a figure rebuilds the picture as it is typed;
+// a figure that breaks the design leaves the last good picture.
+TEST_F(DesignGui, TheDesignDialogRebuildsThePictureAsTheUserTypes) {
+    StartViewer(&run, true, nullptr, "1280x1024",
+                {"--design", CATOPTRIX_DESIGNS_DIR "/long-relay.toml"});
+    ASSERT_FALSE(HasFatalFailure());
+    // The right half of the view, clear of the dialog at the lower left: the
+    // primary, the tertiary and the quaternary.
+    const ScreenRect whole = ViewArea(run);
+    const ScreenRect view = {whole.x + whole.width / 2, whole.y, whole.width / 2, whole.height};
+    Focus(run.mainWindow);
+    const Image before = StillPicture(view);
+
+    ChooseMenuItem(run.client, kWindowsMenuX, kPopupItemX, kOpenDesignY);
+    const unsigned long dialog = WaitForWindow("Design", 20);
+    ASSERT_NE(dialog, 0u) << "no design dialog";
+    TakeScreenshot(ShotDirectory() + "/design_dialog.png");
+    Focus(dialog);
+    // F1 z has the focus; three tabs on is the tertiary's vertex.
+    PressKeys("Tab Tab Tab ctrl+a");
+    TypeText("1.45");
+    EXPECT_TRUE(WaitForTitle(run.mainWindow, "Catoptrix - long-relay.toml (unsaved changes)"));
+    const Image moved = StillPicture(view, "design_dialog_tertiary_1_45");
+    EXPECT_GT(CountDifferentPixels(moved, before), 100) << "the picture follows the design";
+
+    // F2 is at 1.2: a tertiary in front of it is refused, the picture stays.
+    PressKeys("ctrl+a");
+    TypeText("1.15");
+    Pause(1.0);
+    TakeScreenshot(ShotDirectory() + "/design_dialog_refused.png");
+    EXPECT_EQ(CountDifferentPixels(StillPicture(view), moved), 0);
+    EXPECT_EQ(WindowName(run.mainWindow), "Catoptrix - long-relay.toml (unsaved changes)");
+}
+
 TEST_F(DesignGui, ABadDesignOnTheCommandLineIsRefusedBeforeAnyWindow) {
     ASSERT_TRUE(StartXSession(&run.session, false));
     const std::string path = dir + "/bad.toml";
