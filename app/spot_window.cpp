@@ -112,13 +112,19 @@ void OnMove(const SpotConstants& k) {
     PostRedraw(*k.other);
 }
 
-void OnKeyDown(const SpotConstants& k, unsigned key) {
+void OnKeyDown(const SpotConstants& k, WindowHandle window, unsigned key) {
     if (key == KeyUp)
         observationPlaneZ[k.index] = observationPlaneZ[k.index] * k.upFactor;
     else if (key == KeyDown)
         observationPlaneZ[k.index] = observationPlaneZ[k.index] * k.downFactor;
     else
         return;
+    // A held key arrives faster than frames are drawn: as in the main window, a
+    // picture that a later one would overwrite is skipped, and the last one
+    // always comes (a redraw goes behind input that might not draw).
+    const QueuedForWindow queued = PeekQueuedFor(window, IDM_REDRAW);
+    if (queued.redraw) return;
+    if (queued.input) return PostRedraw(window);
     DrawSpotWindow(k, false);  // same frame: the spot is seen growing or shrinking through focus
     NotifySpotPlanesChanged();
 }
@@ -200,7 +206,7 @@ LResult SpotWindowProcedure(const SpotConstants& k, WindowHandle window, unsigne
         case MsgMove: OnMove(k); return 0;
         // Exposure redraws in the current frame, like a redraw request.
         case MsgPaint: DrawSpotWindow(k, false); return 0;
-        case MsgKeyDown: OnKeyDown(k, LowWord(wParam)); return 0;
+        case MsgKeyDown: OnKeyDown(k, window, LowWord(wParam)); return 0;
         case MsgChar: OnChar(k, window, LowWord(wParam)); return 0;
         case MsgCommand: OnCommand(k, window, LowWord(wParam)); return 0;
         case MsgDestroy: OnDestroy(k, window); return 0;

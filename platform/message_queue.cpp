@@ -3,7 +3,9 @@
 // feed native events in through InputMessage and InputSize.
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/backend.h"
 
@@ -11,6 +13,42 @@ namespace {
 std::mutex queueMutex;
 std::condition_variable queued;
 std::deque<WindowMessage> queue;
+
+// What each window has in the queue, kept as messages come and go, so that a
+// window asking what waits behind the message it handles gets its answer at
+// once however long the queue: a burst of a million keys is not a million
+// walks through a million messages.
+struct QueuedTally {
+    long input = 0;
+    long paints = 0;
+    std::map<unsigned, long> commands;  // by command identifier
+};
+std::unordered_map<WindowHandle, QueuedTally> tallies;
+
+bool IsInput(unsigned message) {
+    switch (message) {
+        case MsgKeyDown:
+        case MsgChar:
+        case MsgMouseMove:
+        case MsgLButtonDown:
+        case MsgLButtonUp: return true;
+        default: return false;
+    }
+}
+
+// Counts a message in (+1) or out (-1) of the queue; under queueMutex.
+void Tally(const WindowMessage& m, long change) {
+    if (!m.window) return;
+    QueuedTally& tally = tallies[m.window];
+    if (IsInput(m.message)) tally.input += change;
+    if (m.message == MsgPaint) tally.paints += change;
+    if (m.message == MsgCommand) {
+        long& count = tally.commands[LowWord(m.wParam)];
+        count += change;
+        if (count == 0) tally.commands.erase(LowWord(m.wParam));
+    }
+    if (tally.input == 0 && tally.paints == 0 && tally.commands.empty()) tallies.erase(m.window);
+}
 
 bool Accepts(WindowHandle window) {
     if (!window) return false;
@@ -22,6 +60,7 @@ void Append(const WindowMessage& message) {
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         queue.push_back(message);
+        Tally(message, +1);
     }
     queued.notify_all();
     backend::WakeEventLoop();
@@ -32,6 +71,7 @@ bool PopFront(WindowMessage& message) {
     if (queue.empty()) return false;
     message = queue.front();
     queue.pop_front();
+    Tally(message, -1);
     if (message.message == MsgPaint && message.window) message.window->paintPending = false;
     return true;
 }
@@ -72,22 +112,10 @@ LResult DispatchMessage(const WindowMessage& message) {
 QueuedForWindow PeekQueuedFor(WindowHandle window, unsigned redrawCommand) {
     QueuedForWindow queuedFor;
     std::lock_guard<std::mutex> lock(queueMutex);
-    for (const WindowMessage& m : queue) {
-        if (m.window != window) continue;
-        switch (m.message) {
-            case MsgKeyDown:
-            case MsgChar:
-            case MsgMouseMove:
-            case MsgLButtonDown:
-            case MsgLButtonUp: queuedFor.input = true; break;
-            case MsgPaint: queuedFor.redraw = true; break;
-            case MsgCommand:
-                if (LowWord(m.wParam) == redrawCommand) queuedFor.redraw = true;
-                break;
-            default: break;
-        }
-        if (queuedFor.input && queuedFor.redraw) break;
-    }
+    const auto it = tallies.find(window);
+    if (it == tallies.end()) return queuedFor;
+    queuedFor.input = it->second.input > 0;
+    queuedFor.redraw = it->second.paints > 0 || it->second.commands.count(redrawCommand) > 0;
     return queuedFor;
 }
 
@@ -98,8 +126,11 @@ void WaitUntilMessageQueued() {
 
 void DropMessagesOf(WindowHandle window) {
     std::lock_guard<std::mutex> lock(queueMutex);
-    for (auto it = queue.begin(); it != queue.end();)
-        it = (it->window == window) ? queue.erase(it) : it + 1;
+    std::deque<WindowMessage> kept;
+    for (const WindowMessage& m : queue)
+        if (m.window != window) kept.push_back(m);
+    queue.swap(kept);
+    tallies.erase(window);
 }
 
 void InputMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {

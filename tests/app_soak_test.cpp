@@ -73,7 +73,7 @@ class Storm {
 
     void Step() {
         if (dragMovesLeft > 0) return DragMove();
-        switch (Below(20)) {
+        switch (Below(21)) {
             case 0:
             case 1:
             case 2: return Key();
@@ -91,6 +91,8 @@ class Storm {
             case 14: return Post(AnyWindow(), MsgPaint, 0, 0);
             case 15: return Post(MainWindow, MsgCommand, Below(2) ? IDM_F1SPOT : IDM_F2SPOT, 0);
             case 16: return CloseAWindow();
+            case 17:
+                return Post(AnyWindow(), MsgMouseWheel, MakeWheelWParam(int(Below(1201)) - 600), 0);
             default: return SpotKey();
         }
     }

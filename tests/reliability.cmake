@@ -8,3 +8,7 @@ set_tests_properties(app_soak_test PROPERTIES ENVIRONMENT CATOPTRIX_SOAK_SEED=20
 add_test(NAME app_soak_test_fresh_seed COMMAND app_soak_test)
 set_tests_properties(app_soak_test_fresh_seed PROPERTIES LABELS gl TIMEOUT 900
                      WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+
+catoptrix_add_test(app_extremes_test LABEL gl
+  SOURCES app_fixture.cpp app_extremes_test.cpp
+  LIBS catoptrix_app catoptrix_platform_headless)

@@ -30,6 +30,14 @@ constexpr double kMaxStepZoomRatio = 2.5;
 constexpr double kPanStepFraction = 0.013;  // of zoomHalfWidth per pan step
 constexpr double kZoomOutFactor = 1.02;
 constexpr double kZoomInFactor = 0.9803921568627451;  // 1 / 1.02
+// The zoom ratio stays within [1e-6, 1e6] (about 700 steps of M or m from the
+// start-up zoom): a further step in that direction is not taken. Beyond it the
+// single-precision vertices of the GL show nothing more, and far beyond it the
+// projection would overflow.
+constexpr double kMinZoomRatio = 1e-6;
+constexpr double kMaxZoomRatio = 1e6;
+// The largest entry a rotation step may leave in the view matrix.
+constexpr double kMaxViewMatrixEntry = 1e12;
 
 // ---- pure arithmetic on View (no GL) -------------------------------------
 // All sixteen entries 0, then a +90 degree turn about y: model (x, y, z) is

@@ -3,6 +3,8 @@
 // bit for bit; camera.cpp hands the results to OpenGL.
 #include "view3d/camera.h"
 
+#include <cmath>
+
 ViewState View;
 
 namespace {
@@ -96,7 +98,16 @@ void RotateViewMatrix(double matrix[16], int yStep, int xStep, int zStep, double
 }
 
 void StepViewMatrix(int yStep, int xStep, int zStep, double panX, double panY) {
-    RotateViewMatrix(View.viewMatrix, yStep, xStep, zStep, View.zoomRatio);
+    // Away from ratio 1 every step scales the matrix a little (see RotateViewMatrix);
+    // a step that would take an entry past kMaxViewMatrixEntry is not taken, so
+    // that no number of steps overflows the GL's single-precision matrices.
+    double rotated[16];
+    for (int i = 0; i < 16; ++i) rotated[i] = View.viewMatrix[i];
+    RotateViewMatrix(rotated, yStep, xStep, zStep, View.zoomRatio);
+    bool bounded = true;
+    for (double entry : rotated) bounded = bounded && std::fabs(entry) <= kMaxViewMatrixEntry;
+    if (bounded)
+        for (int i = 0; i < 16; ++i) View.viewMatrix[i] = rotated[i];
     View.viewMatrix[12] = panX;
     View.viewMatrix[13] = panY;
 }
@@ -112,8 +123,13 @@ void ApplyPan(PanDirection direction) {
 }
 
 void ApplyZoom(double factor) {
+    // The GL holds its matrices in single precision: an orthographic box of a
+    // width near 1e38 or 1e-38 units would make the projection infinite or NaN.
+    // Long before that, a step that would leave the zoom ratio's range is not taken.
+    const double ratio = View.zoomRatio * factor;
+    if (!(ratio >= kMinZoomRatio && ratio <= kMaxZoomRatio)) return;
     View.zoomHalfWidth = View.zoomHalfWidth * factor;
-    View.zoomRatio = View.zoomRatio * factor;
+    View.zoomRatio = ratio;
 }
 
 void ApplyReset() {
