@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "analysis/canvas.h"
 #include "app/picture_capture.h"
 #include "platform/platform.h"
 
@@ -17,6 +18,9 @@ struct WindowPicture {
     int height = 0;
     // Renders the picture at width x height (the window's aspect); false on failure.
     std::function<bool(int width, int height, RgbaPicture& picture)> render;
+    // The picture as vectors on a canvas of width x height points (the window's
+    // pixels), for the windows that have one (the spot windows); empty otherwise.
+    std::function<void(Canvas& canvas, double width, double height)> drawVector;
 };
 
 struct DesktopServices {

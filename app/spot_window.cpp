@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/desktop_services.h"
 #include "app/main_context.h"
+#include "app/spot_picture.h"
 #include "model/records.h"
 #include "spot/spot_drawing.h"
 #include "spot/spot_view.h"
@@ -56,7 +57,10 @@ void DrawSpotWindow(const SpotConstants& k, bool fitFrame) {
     SpotWindowState& s = *k.state;
     if (!ModelAlive || !s.renderingContext) return;
     MakeCurrent(s.deviceContext, s.renderingContext);
-    if (fitFrame) SetSpotProjection(s.aspect, k.index);
+    if (fitFrame) {
+        SetSpotProjection(s.aspect, k.index);
+        s.frame = SpotFrameOf(s.aspect, k.index);
+    }
     DrawSpots(k.index);
     DrawAiryCircles(k);
     SwapBuffers(s.deviceContext);
@@ -171,6 +175,10 @@ WindowPicture SpotPicture(const SpotConstants& k, WindowHandle window) {
     picture.width = client.right;
     picture.height = client.bottom;
     const SpotConstants* constants = &k;
+    picture.drawVector = [constants](Canvas& canvas, double width, double height) {
+        if (!ModelAlive) return;
+        DrawSpotWindowPicture(canvas, constants->index, constants->state->frame, width, height);
+    };
     picture.render = [constants](int width, int height, RgbaPicture& out) {
         SpotWindowState& s = *constants->state;
         if (!ModelAlive || !s.renderingContext) return false;

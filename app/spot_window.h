@@ -4,12 +4,14 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "spot/spot_view.h"
 
 // The GL surface of one spot window; both handles are 0 while it is closed.
 struct SpotWindowState {
     DeviceContext deviceContext;
     RenderContext renderingContext;
-    double aspect;  // client width / height at the last fit of the frame
+    double aspect;                           // client width / height at the last fit of the frame
+    SpotFrame frame = {0.0, 0.0, 0.0, 0.0};  // the frame of that fit (for its pictures)
 };
 
 extern SpotWindowState F1SpotState;

@@ -16,6 +16,9 @@
 double NominalPlane(int focus) { return focus == 1 ? F1NominalZ : F2NominalZ; }
 namespace {
 
+// Offsets below this (in R) are the nominal plane up to rounding.
+constexpr double kNominalTolerance = 1e-12;
+
 double AiryRadius(int focus) { return focus == 1 ? ComputeAiryRadiusF1() : ComputeAiryRadiusF2(); }
 double FNumber(int focus) { return focus == 1 ? WorkingFNumberF1() : WorkingFNumberF2(); }
 SpotKind KindOf(int focus) { return focus == 1 ? SpotKindF1 : SpotKindF2; }
@@ -40,7 +43,7 @@ void SetRowOffset(int focus, double offset) {
 // so a positive offset lies past the focus, away from the last mirror.
 std::string OffsetWords(double offset, const LengthUnit& unit) {
     // A best focus found on the nominal plane lands there up to rounding.
-    if (std::fabs(offset) < 1e-12) return "at the nominal plane";
+    if (std::fabs(offset) < kNominalTolerance) return "at the nominal plane";
     return fmt::format("{:+.3g} {}, {}", offset * unit.perModelUnit, unit.name,
                        offset > 0.0 ? "beyond the focus" : "inside the focus");
 }
@@ -58,10 +61,18 @@ SpotMatrix CurrentPlanesMatrix() {
         const double planeZ = NominalPlane(focus) + offset;
         const double airy = AiryRadius(focus);
         SpotMatrixRow row;
-        row.label = {FocusName(focus), OffsetWords(offset, m.unit),
-                     fmt::format("Airy r {}", FormatLength(airy, m.unit)),
-                     fmt::format("N = {:.3g}", FNumber(focus))};
-        if (SpotWindowOpen(KindOf(focus))) row.label.push_back("follows its spot window");
+        // Short lines: the label column is narrow.
+        row.label = {FocusName(focus)};
+        if (std::fabs(offset) < kNominalTolerance) {
+            row.label.push_back("nominal plane");
+        } else {
+            row.label.push_back(
+                fmt::format("{:+.3g} {}", offset * m.unit.perModelUnit, m.unit.name));
+            row.label.push_back(offset > 0.0 ? "beyond focus" : "inside focus");
+        }
+        row.label.push_back(fmt::format("Airy r {}", FormatLength(airy, m.unit)));
+        row.label.push_back(fmt::format("N = {:.3g}", FNumber(focus)));
+        if (SpotWindowOpen(KindOf(focus))) row.label.push_back("(spot window)");
         for (const SpotBundle& b : bundles) {
             SpotPanel p;
             p.spots = SpotsOfBundle(*b.table, SpotStageOf(focus), planeZ);

@@ -3,6 +3,8 @@
 // temporary file that replaces the target only once it is complete.
 #include "desktop/picture_output.h"
 
+#include "analysis/cairo_canvas.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -86,37 +88,58 @@ void SuggestPdfWhenNoPrinter(QPrinter& printer, const QString& documentName) {
         printer.setOutputFileName(QDir::homePath() + "/" + documentName + ".pdf");
 }
 
-void SavePictureDialog(const WindowPicture& picture) {
-    FocusReturn focus;
-    QFileDialog dialog(focus.Parent(), "Save Picture",
-                       PicturesFolder() + "/" + QString::fromStdString(picture.title) + ".png",
-                       "PNG image (*.png)");
+bool AskPictureFile(QWidget* parent, const QString& name, int width, int height, bool offerSvg,
+                    PictureFileChoice* choice) {
+    QFileDialog dialog(parent, "Save Picture", PicturesFolder() + "/" + name + ".png",
+                       offerSvg ? "PNG image (*.png);;SVG drawing (*.svg)" : "PNG image (*.png)");
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("png");
     auto* size = new QComboBox(&dialog);
     for (int scale : kScales)
         size->addItem(QString("%1 \u00d7 %2%3")
-                          .arg(picture.width * scale)
-                          .arg(picture.height * scale)
+                          .arg(width * scale)
+                          .arg(height * scale)
                           .arg(scale == 1 ? " (the window)" : ""),
                       scale);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         const int row = grid->rowCount();
-        grid->addWidget(new QLabel("Size:", &dialog), row, 0);
+        grid->addWidget(new QLabel(offerSvg ? "Size (PNG):" : "Size:", &dialog), row, 0);
         grid->addWidget(size, row, 1);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString path = dialog.selectedFiles().first();
-    QImage image;
-    if (!Render(picture, size->currentData().toInt(), &image)) {
-        Complain(focus.Parent(), "The picture could not be drawn at that size.");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    choice->path = dialog.selectedFiles().first();
+    choice->svg =
+        offerSvg && (choice->path.endsWith(".svg", Qt::CaseInsensitive) ||
+                     (!choice->path.contains('.') && dialog.selectedNameFilter().contains("svg")));
+    if (!choice->path.contains('.')) choice->path += choice->svg ? ".svg" : ".png";
+    choice->scale = size->currentData().toInt();
+    return true;
+}
+
+void SavePictureDialog(const WindowPicture& picture) {
+    FocusReturn focus;
+    PictureFileChoice choice;
+    if (!AskPictureFile(focus.Parent(), QString::fromStdString(picture.title), picture.width,
+                        picture.height, bool(picture.drawVector), &choice))
         return;
-    }
     std::string error;
-    if (!WritePngImage(image, path, &error))
+    bool written;
+    if (choice.svg) {
+        const double w = picture.width, h = picture.height;
+        written = WriteSvgFigure(
+            choice.path.toStdString(),
+            {w, h, [&picture, w, h](Canvas& c) { picture.drawVector(c, w, h); }}, &error);
+    } else {
+        QImage image;
+        if (!Render(picture, choice.scale, &image)) {
+            Complain(focus.Parent(), "The picture could not be drawn at that size.");
+            return;
+        }
+        written = WritePngImage(image, choice.path, &error);
+    }
+    if (!written)
         Complain(focus.Parent(),
-                 QString("Cannot write %1: %2").arg(path, QString::fromStdString(error)));
+                 QString("Cannot write %1: %2").arg(choice.path, QString::fromStdString(error)));
 }
 
 void PrintPictureDialog(const WindowPicture& picture) {

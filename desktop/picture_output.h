@@ -7,12 +7,24 @@
 
 #include "app/desktop_services.h"
 
+#include <QString>
+
 class QImage;
 class QPrinter;
-class QString;
+class QWidget;
 
 void SavePictureDialog(const WindowPicture& picture);
 void PrintPictureDialog(const WindowPicture& picture);
+
+// The Save Picture dialog for a picture of width x height pixels: a file name,
+// PNG or (if offered) SVG, and a size of one to four times the window's.
+struct PictureFileChoice {
+    QString path;
+    bool svg = false;
+    int scale = 1;
+};
+bool AskPictureFile(QWidget* parent, const QString& name, int width, int height, bool offerSvg,
+                    PictureFileChoice* choice);
 
 // Writes the image as a PNG file, whole or not at all; false with the reason.
 bool WritePngImage(const QImage& image, const QString& path, std::string* error);

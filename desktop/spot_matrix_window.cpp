@@ -241,42 +241,25 @@ class SpotMatrixWindow : public QWidget {
     }
 
     void SavePicture() {
-        QFileDialog dialog(this, "Save Picture", QDir::homePath() + "/Spot Matrix.png",
-                           "PNG image (*.png);;SVG drawing (*.svg)");
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        auto* size = new QComboBox(&dialog);
-        for (int scale : {1, 2, 3, 4})
-            size->addItem(QString("%1 \u00d7 %2%3")
-                              .arg(view->width() * scale)
-                              .arg(view->height() * scale)
-                              .arg(scale == 1 ? " (the window)" : ""),
-                          scale);
-        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-            const int row = grid->rowCount();
-            grid->addWidget(new QLabel("Size (PNG):", &dialog), row, 0);
-            grid->addWidget(size, row, 1);
-        }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-        QString path = dialog.selectedFiles().first();
-        const bool svg = dialog.selectedNameFilter().contains("svg") || path.endsWith(".svg");
-        if (!path.contains('.')) path += svg ? ".svg" : ".png";
+        PictureFileChoice choice;
+        if (!AskPictureFile(this, "Spot Matrix", view->width(), view->height(), true, &choice))
+            return;
         std::string error;
         bool ok;
-        if (svg) {
+        if (choice.svg) {
             // The figure as vectors, drawn by the same code through Cairo.
             const SpotMatrix m = CurrentPlanesMatrix();
             ok = WriteSvgFigure(
-                path.toStdString(),
+                choice.path.toStdString(),
                 {SpotMatrixWidth(m), SpotMatrixHeight(m), [m](Canvas& c) { DrawSpotMatrix(c, m); }},
                 &error);
         } else {
-            ok = WritePngImage(Picture(size->currentData().toInt()), path, &error);
+            ok = WritePngImage(Picture(choice.scale), choice.path, &error);
         }
         if (!ok)
             QMessageBox::warning(
                 this, "Catoptrix",
-                QString("Cannot write %1: %2").arg(path, QString::fromStdString(error)));
+                QString("Cannot write %1: %2").arg(choice.path, QString::fromStdString(error)));
     }
 
     void Print() {

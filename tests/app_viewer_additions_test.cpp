@@ -163,6 +163,29 @@ TEST_F(ViewerAdditionsTest, PrintAndSavePictureOfASpotWindowTakeItsOwnPicture) {
         ASSERT_TRUE(lastPicture.render(shown.width, shown.height, picture));
         EXPECT_EQ(DifferentPixels(shown, picture), 0) << command;
     }
+    // The vector picture holds the same marks: a dot for each of the 6 x 112
+    // rays less the 16 lost ones, a cross (two lines) for each set whose chief
+    // ray reached F2 (not the 0.5' set's), and the 36 chords of the F2 circle.
+    struct CountingCanvas : Canvas {
+        int dots = 0, lines = 0;
+        void SetColour(const Colour&) override {}
+        void SetLineWidth(double) override {}
+        void SetDashed(bool) override {}
+        void Line(CanvasPoint, CanvasPoint) override { ++lines; }
+        void Polyline(const std::vector<CanvasPoint>&) override {}
+        void Circle(CanvasPoint, double) override {}
+        void Dot(CanvasPoint, double) override { ++dots; }
+        void StrokeRect(double, double, double, double) override {}
+        void FillRect(double, double, double, double) override {}
+        void Text(CanvasPoint, const std::string&, double, HAlign, VAlign) override {}
+        double TextWidth(const std::string&, double) override { return 0; }
+        void Clip(double, double, double, double) override {}
+        void Unclip() override {}
+    } canvas;
+    ASSERT_TRUE(bool(lastPicture.drawVector));
+    lastPicture.drawVector(canvas, shown.width, shown.height);
+    EXPECT_EQ(canvas.dots, 6 * 112 - 16);
+    EXPECT_EQ(canvas.lines, 5 * 2 + 36);
     DestroyWindow(F2SpotWindow);
     PumpMessages();
 }

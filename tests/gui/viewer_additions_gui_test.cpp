@@ -75,6 +75,13 @@ TEST_F(ViewerAdditionsGui, SavePictureWritesWhatTheMainAndASpotWindowShow) {
     StillPicture(f2Client, "save_picture_f2_screen");
     EXPECT_GE(MatchingRow(TakeScreenshot(""), f2Client, saved), 15)
         << "the saved picture is not the spot diagram";
+    // The same picture as vectors.
+    const std::string svgPath = home + "/f2.svg";
+    SavePictureAs(f2, svgPath);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string svg = RunCapture("cat '" + svgPath + "'");
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_GT(svg.size(), 20000u) << "hundreds of spots";
 }
 
 TEST_F(ViewerAdditionsGui, PrintWritesAPdfWhoseFirstPageHoldsThePicture) {
