@@ -1,3 +1,5 @@
+// The early build's thread and the hand-over to the main window's creation:
+// the creation joins the thread, then sounds the tones it held back.
 #include "app/early_model.h"
 
 #include <string>

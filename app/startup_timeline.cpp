@@ -1,3 +1,5 @@
+// The marks are atomics set once each (the model build marks from its own
+// thread); the file is written whole, once, after the first swap.
 #include "app/startup_timeline.h"
 
 #include <time.h>

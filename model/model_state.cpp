@@ -1,3 +1,5 @@
+// Writing the model state field by field, with the start of each record
+// noted so that a difference between two states can be named.
 #include "model/model_state.h"
 
 #include <utility>

@@ -1,3 +1,7 @@
+// The calling thread's lane, and what the tracers write through it: the trace
+// log, the work ray and the tones go to the lane when there is one, to the
+// shared records otherwise. The zero probes follow, with the arithmetic of
+// TraceRay's turn, where each possible sign of a zero goes.
 #include "model/trace_lane.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// GetImage of the root window over one xcb connection kept for the display.
 #include "tests/gui/x_grab.h"
 
 #include <xcb/xcb.h>
