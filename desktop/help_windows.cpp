@@ -38,7 +38,7 @@ constexpr Binding kBindings[] = {
     {"3D view", "F4", "rays on / off"},
     {"3D view", "C", "ray colours by ring (at start) / by field"},
     {"3D view", "Escape", "quit"},
-    {"every window", "Ctrl+S", "File \u203a Save Picture\u2026"},
+    {"3D view, spot diagrams, Spot Matrix", "Ctrl+S", "File \u203a Save Picture\u2026"},
     {"F1 / F2 spot diagram", "Up", "observation plane a step towards z = 0 (the frame stays)"},
     {"F1 / F2 spot diagram", "Down", "observation plane a step away from z = 0"},
     {"F1 / F2 spot diagram", "R", "observation plane back to the nominal focus, frame refitted"},

@@ -16,6 +16,10 @@
 
 #include "tests/gui/viewer_session.h"
 
+#ifndef CATOPTRIX_REPORT_TOOL
+#error "CATOPTRIX_REPORT_TOOL must name the report tool"
+#endif
+
 namespace {
 
 // One line of Edit > "Copy Figures": a panel's figures.
@@ -88,6 +92,20 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
         EXPECT_EQ(panels[i].offset, 0.0);
     }
     EXPECT_EQ(panels[8].bundle, "0.5\u2032 field");
+    // The same counts as the report tool's tables of the nominal planes: the
+    // line of each bundle under its focus reads "spots/rays".
+    const std::string report = RunCapture(CATOPTRIX_REPORT_TOOL " 2>/dev/null");
+    for (const PanelFigures& p : panels) {
+        const size_t focus = report.find("\n" + p.focus + "  Airy radius");
+        ASSERT_NE(focus, std::string::npos) << p.focus;
+        const size_t line = report.find("\n  " + p.bundle + " ", focus);
+        ASSERT_NE(line, std::string::npos) << p.focus << " " << p.bundle;
+        const std::string counts = std::to_string(p.spots) + "/" + std::to_string(p.rays);
+        EXPECT_EQ(report.substr(line, report.find('\n', line + 1) - line).find(counts) !=
+                      std::string::npos,
+                  true)
+            << p.focus << " " << p.bundle << ": " << counts;
+    }
     // F2 is diffraction limited over the whole field: every RMS radius is
     // below the Airy radius (8.33e-6 R at N = 2.73).
     for (int i = 6; i < 12; ++i) {
