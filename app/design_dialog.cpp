@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/design_session.h"
+#include "design/design_build.h"
 
 namespace {
 
@@ -126,8 +127,11 @@ class DesignDialog : public QDialog {
 
     void ShowVerdict(const std::vector<std::string>& messages) {
         if (messages.empty()) {
-            verdict_->setStyleSheet("");
-            verdict_->setText("The design passes its checks.");
+            const std::vector<std::string>& warnings = LastDesignWarnings();
+            QString text = "The design passes its checks.";
+            for (const std::string& w : warnings) text += "\nNote: " + QString::fromStdString(w);
+            verdict_->setStyleSheet(warnings.empty() ? "" : "color: #8a5a00");
+            verdict_->setText(text);
             return;
         }
         QString text = "The design fails its checks; the previous model stays on screen.";

@@ -144,6 +144,10 @@ void OpenDesign(WindowHandle owner) {
     path = chosen;
     saved = shown = read;
     Notify({});
+    if (!LastDesignWarnings().empty()) {
+        MessageBox(owner, fmt::format("{}:\n{}", chosen, Joined(LastDesignWarnings())),
+                   "Design Warning", MessageBoxOk);
+    }
 }
 
 void SaveDesignAs(WindowHandle owner) {

@@ -17,3 +17,7 @@
 // (release them with ReleaseRayTables as usual) but traces no bundle.
 // The independent traces run on `lanes` threads, with the bits of one.
 std::vector<std::string> BuildDesignModel(const TelescopeDesign& design, int lanes = 1);
+
+// The warnings (DesignWarnings) of the design BuildDesignModel last built;
+// empty after a design that failed.
+const std::vector<std::string>& LastDesignWarnings();

@@ -285,6 +285,34 @@ void CheckPrimaryHole(std::vector<std::string>& messages) {
     }
 }
 
+// The quaternary faces the tertiary with its back to F1, so it stands in the
+// relay beam on its way to the tertiary. Its shadow is harmless as long as it
+// falls on rays the secondary has already stopped at the entrance (those
+// within the secondary's radius); a ray outside that radius that passes
+// behind the quaternary is lost light the design does not account for.
+void CheckQuaternaryShadow(std::vector<std::string>& messages) {
+    const double secondaryShadow = Surfaces[2].semiAperture;
+    const double quaternaryRadius = Surfaces[4].semiAperture;
+    const double planeZ = Surfaces[4].vertex.z;
+    for (int i = 0; i < ProfileFan.used; ++i) {
+        const Stage* s = FanStages(i);
+        if (!(s[0].position.y > secondaryShadow)) continue;
+        const Vec3& a = s[2].position;
+        const Vec3& b = s[3].position;
+        if (!((a.z - planeZ) * (b.z - planeZ) < 0.0)) continue;
+        const double t = (planeZ - a.z) / (b.z - a.z);
+        const double r = std::fabs(a.y + t * (b.y - a.y));
+        if (r < quaternaryRadius) {
+            messages.push_back(fmt::format(
+                "the quaternary shadows the relay beam beyond the secondary's central "
+                "obstruction: fan ray {} (entrance height {}) passes behind it at radius {} "
+                "(its semi-aperture is {})",
+                i, s[0].position.y, r, quaternaryRadius));
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckDesign(const TelescopeDesign& design) {
@@ -295,6 +323,12 @@ std::vector<std::string> CheckDesign(const TelescopeDesign& design) {
     CheckApertures(design, messages);
     CheckPinnedPaths(design, messages);
     return messages;
+}
+
+std::vector<std::string> DesignWarnings() {
+    std::vector<std::string> warnings;
+    CheckQuaternaryShadow(warnings);
+    return warnings;
 }
 
 std::vector<std::string> CheckGeneratedMirrors() {

@@ -18,3 +18,8 @@ std::vector<std::string> CheckDesign(const TelescopeDesign& design);
 // the optical paths to F1 and to F2, the sine condition, single-valued
 // profiles, and the beam to F2 through the primary's central hole.
 std::vector<std::string> CheckGeneratedMirrors();
+
+// What the generated mirrors lose without being wrong, in model coordinates:
+// the quaternary's shadow on the relay beam beyond the secondary's central
+// obstruction. The design is shown; these are said beside it.
+std::vector<std::string> DesignWarnings();

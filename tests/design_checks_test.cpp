@@ -145,6 +145,24 @@ TEST_F(DesignChecks, GeneratedMirrorsThatBreakTheDesignConditionsAreRefused) {
     }
 }
 
+// A quaternary far before F2 is large, and its back stops relay light that
+// the secondary let through: the design is built, with a warning.
+TEST_F(DesignChecks, AQuaternaryShadowBeyondTheSecondarysIsAWarning) {
+    TelescopeDesign design = BuiltinDesign();
+    design.f1ToF2 = 0.3;
+    design.tertiaryZ = 1.35;
+    design.quaternaryZ = 1.1;
+    design.hasRelayPath = false;
+    EXPECT_EQ(Joined(BuildMessages(design)), "");
+    EXPECT_NE(Joined(LastDesignWarnings())
+                  .find("the quaternary shadows the relay beam beyond the secondary's central "
+                        "obstruction: fan ray 1447 (entrance height 0.0668"),
+              std::string::npos)
+        << Joined(LastDesignWarnings());
+    EXPECT_EQ(Joined(BuildMessages(BuiltinDesign())), "");
+    EXPECT_EQ(Joined(LastDesignWarnings()), "") << "the built-in design hides it";
+}
+
 // The checks that no sensible design reaches, on the built-in mirrors with
 // one figure spoilt.
 TEST_F(DesignChecks, SpoiltMirrorsAreRefusedByName) {

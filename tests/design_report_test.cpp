@@ -118,6 +118,22 @@ TEST_F(DesignReportTest, BadFilesAndBadDesignsExitNonZeroWithTheirMessageAndNoRe
     }
 }
 
+// A design that loses light without being wrong is reported, with the
+// warning on stderr and exit 0.
+TEST_F(DesignReportTest, AWarningGoesToStderrBesideTheReport) {
+    std::string text = DesignVariant("f1_to_f2 = 0.2", "f1_to_f2 = 0.3");
+    text = text.substr(0, text.find("tertiary_z")) + "tertiary_z = 1.35\nquaternary_z = 1.1\n" +
+           text.substr(text.find("[aperture]"));
+    std::ofstream(Path("w.toml"), std::ios::binary) << text;
+    const CommandResult r = Report("--quiet --design '" + Path("w.toml") + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_NE(r.errors.find("w.toml: warning: the quaternary shadows the relay beam beyond the "
+                            "secondary's central obstruction"),
+              std::string::npos)
+        << r.errors;
+    EXPECT_NE(r.output.find("Spots on the nominal planes"), std::string::npos);
+}
+
 // The F2 entries of the report's statistics, in bundle order: the field
 // angle and the RMS radius in Airy radii.
 struct F2Spot {

@@ -19,6 +19,7 @@
 #include "analysis/spots_csv.h"
 #include "analysis/startup_figures.h"
 #include "analysis/viewer_pictures.h"
+#include "design/design_build.h"
 #include "design/design_file.h"
 #include "model/ray_tables.h"
 #include "tools/analysis_json.h"
@@ -108,6 +109,13 @@ int main(int argc, char** argv) {
         for (const std::string& m : messages) Fail(o.designFile + ": " + m);
         ReleaseRayTables();
         return 1;
+    }
+    if (!o.designFile.empty()) {
+        for (const std::string& w : LastDesignWarnings()) {
+            progress.Clear();
+            std::fprintf(stderr, "catoptrix-report: %s: warning: %s\n", o.designFile.c_str(),
+                         w.c_str());
+        }
     }
     const bool pictures = !o.pngDir.empty() || !o.svgDir.empty() || !o.pdfFile.empty();
     SweepRequest sweep = o.sweep;
