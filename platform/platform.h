@@ -146,9 +146,11 @@ struct WindowClass {
 };
 bool RegisterWindowClass(const WindowClass& windowClass);
 
-// Creates a window: (x, y) is the frame's top-left on screen, width x height the area
-// under the title bar (menu bar included), all in device pixels. MsgCreate reaches the
-// procedure before this returns; with StyleVisible the window is then shown.
+// Creates a window: (x, y) is the frame's top-left on screen and width x height the
+// whole window, the window manager's frame and title bar included (without a window
+// manager there is no frame: the menu bar and the drawing area fill it), all in device
+// pixels. MsgCreate reaches the procedure before this returns; with StyleVisible the
+// window is then shown.
 WindowHandle CreateWindow(unsigned exStyle, const std::string& className, const std::string& title,
                           unsigned style, int x, int y, int width, int height);
 // Shows the window; the first show (and any change of client size) sends MsgSize before
