@@ -28,6 +28,7 @@
 #include "app/app_state.h"
 #include "app/early_model.h"
 #include "app/main_window.h"
+#include "design/design_file.h"
 #include "desktop/current_planes.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
@@ -37,6 +38,7 @@
 namespace {
 
 struct ReportRun {
+    TelescopeDesign design;  // the design it reports
     bool ok = false;
     std::string text;  // the report of the start-up computation
     std::string csv;   // every spot on the nominal planes
@@ -48,6 +50,7 @@ ReportRun RunReport() {
     ReportRun run;
     StartupFigures figures;
     const TelescopeDesign design = SelectedDesign;
+    run.design = design;
     ModelAlive = false;  // nothing draws from the tables while they are rebuilt
     ReleaseRayTables();
     MuteTones(true);
@@ -103,10 +106,15 @@ class DesignReportWindow : public QWidget {
     // The report with the current planes' section, keeping the reader's place.
     void Show() {
         std::string all;
+        // The model was rebuilt for another design since: say so rather than
+        // run the computation again behind the user's back.
+        if (!SameDesign(report.design, SelectedDesign))
+            all =
+                "The design on screen has changed since this report: \"Run Again\" reports it.\n\n";
         if (report.ok) {
-            all = report.text + (ModelAlive ? CurrentPlanesText() : "");
+            all += report.text + (ModelAlive ? CurrentPlanesText() : "");
         } else {
-            all = "The design could not be computed:\n";
+            all += "The design could not be computed:\n";
             for (const std::string& m : report.messages) all += "  " + m + "\n";
         }
         const int scroll = text->verticalScrollBar()->value();
