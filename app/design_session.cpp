@@ -87,7 +87,8 @@ std::string MainWindowTitle() {
     return "Catoptrix - " + FileName(path) + changes;
 }
 
-std::vector<std::string> SelectStartUpDesign(const std::string& file) {
+std::vector<std::string> SelectStartUpDesign(const std::string& file,
+                                             std::vector<std::string>* warnings) {
     DesignFile read;
     std::string error;
     if (!ReadDesignFile(file, read, error)) return {error};
@@ -97,6 +98,7 @@ std::vector<std::string> SelectStartUpDesign(const std::string& file) {
         SelectedDesign = read.design;
         GenerateMirrors(ModelBuild.lanes);
         messages = CheckGeneratedMirrors();
+        if (messages.empty() && warnings) *warnings = DesignWarnings();
         ReleaseRayTables();
         if (!messages.empty()) SelectedDesign = previous;
     }

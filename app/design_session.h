@@ -25,8 +25,10 @@ std::string MainWindowTitle();
 // Reads `path` and checks the design and the mirrors generated from it,
 // without keeping anything: the start-up design of `catoptrix --design`. On
 // success the model built at the main window's creation is that design's.
-// On failure returns the messages (the first names the file).
-std::vector<std::string> SelectStartUpDesign(const std::string& path);
+// On failure returns the messages (the first names the file); on success
+// sets `warnings` (if given) to what the design loses without being wrong.
+std::vector<std::string> SelectStartUpDesign(const std::string& path,
+                                             std::vector<std::string>* warnings = nullptr);
 
 // Rebuilds the model, the scene and the open spot windows for `design`,
 // keeping the rotation, pan and zoom of the view. If the design fails its

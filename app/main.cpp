@@ -40,9 +40,13 @@ int main(int argc, char** argv) {
     // A design given on the command line is checked, mirrors and all, before
     // anything is shown: the model built next is then that design's.
     if (!designPath.empty()) {
-        const std::vector<std::string> messages = SelectStartUpDesign(designPath);
+        std::vector<std::string> warnings;
+        const std::vector<std::string> messages = SelectStartUpDesign(designPath, &warnings);
         for (const std::string& m : messages) std::fprintf(stderr, "catoptrix: %s\n", m.c_str());
         if (!messages.empty()) return 2;
+        for (const std::string& w : warnings) {
+            std::fprintf(stderr, "catoptrix: %s: warning: %s\n", designPath.c_str(), w.c_str());
+        }
     }
     // The model needs nothing of the platform: it is built while Qt, the
     // window and the GL driver load, and the main window's creation waits for it.
