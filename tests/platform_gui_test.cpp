@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/gui/x_session.h"
+
 namespace {
 std::string Capture(const std::string& command) {
     std::string output;
@@ -35,8 +37,6 @@ pid_t Spawn(const std::string& command) {
     }
     return pid;
 }
-
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
 
 // Polls (with a generous deadline, not a timing check) until the predicate holds.
 template <typename Predicate>
@@ -66,34 +66,30 @@ struct Screenshot {
     }
 };
 
+bool Near(const unsigned char* pixel, int r, int g, int b) {
+    return std::abs(pixel[0] - r) < 8 && std::abs(pixel[1] - g) < 8 && std::abs(pixel[2] - b) < 8;
+}
+
 class DemoOnXvfb : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        for (display = 71; display < 99; ++display)
-            if (access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) != 0) break;
-        env = "env DISPLAY=:" + std::to_string(display) + " ";
-        xvfb = Spawn("Xvfb :" + std::to_string(display) +
-                     " -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1");
-        ASSERT_TRUE(WaitFor([] {
-            return Capture(env + "xdpyinfo >/dev/null 2>&1 && echo up") == "up\n";
-        })) << "Xvfb did not start";
-        log = "/tmp/catoptrix-demo-" + std::to_string(getpid()) + ".log";
-        demo = Spawn(env + "LIBGL_ALWAYS_SOFTWARE=1 XDG_RUNTIME_DIR=/tmp " PLATFORM_DEMO " " + log +
-                     " 2>/dev/null");
+        // A display Xvfb picks itself and a private runtime folder (DISPLAY and
+        // XDG_RUNTIME_DIR are set for the programs started here).
+        ASSERT_TRUE(StartXSession(&session, false)) << "Xvfb did not start";
+        env = "env ";
+        log = session.runtimeDir + "/demo.log";
+        demo = Spawn(env + "LIBGL_ALWAYS_SOFTWARE=1 " PLATFORM_DEMO " " + log + " 2>/dev/null");
         ASSERT_TRUE(WaitFor([] { return Log().find("client") != std::string::npos; })) << Log();
         ASSERT_TRUE(WaitFor([] { return !Window("Platform Demo").empty(); }));
-        Settle();
+        ASSERT_TRUE(WaitFor([] { return Near(Shoot("").At(230, 300), 0, 0, 255); }))
+            << "the first frame never appeared";
     }
     static void TearDownTestSuite() {
         if (demo > 0) {
             kill(demo, SIGTERM);
             waitpid(demo, nullptr, 0);
         }
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
-        std::remove(log.c_str());
+        StopXSession(&session);
     }
 
     static std::string Log() {
@@ -120,7 +116,10 @@ class DemoOnXvfb : public ::testing::Test {
     static void Xdotool(const std::string& arguments) {
         Capture(env + "xdotool " + arguments + " 2>&1");
     }
-    static Screenshot Shoot(const std::string& keep) {
+    // The screen, kept as <name>.png in the shot folder when named.
+    static Screenshot Shoot(const std::string& name) {
+        const std::string keep =
+            name.empty() ? session.runtimeDir + "/shot.png" : ShotDirectory() + "/" + name + ".png";
         Capture(env + "import -window root " + keep);
         std::istringstream in(Capture("convert " + keep + " -depth 8 ppm:-"));
         Screenshot shot;
@@ -132,17 +131,24 @@ class DemoOnXvfb : public ::testing::Test {
         return shot;
     }
 
-    static int display;
-    static std::string env, log;
-    static pid_t xvfb, demo;
-};
-int DemoOnXvfb::display = 0;
-std::string DemoOnXvfb::env, DemoOnXvfb::log;
-pid_t DemoOnXvfb::xvfb = -1, DemoOnXvfb::demo = -1;
+    // Chooses item `item` of menu `menu` (both from 0) by keyboard: Alt, Right
+    // along the bar, Down into the menu, Down to the item, Return.
+    static void ChooseMenu(int menu, int item) {
+        std::string keys = "alt";
+        for (int i = 0; i < menu; ++i) keys += " Right";
+        keys += " Down";
+        for (int i = 0; i < item; ++i) keys += " Down";
+        Xdotool("key --delay 120 " + keys + " Return");
+    }
 
-bool Near(const unsigned char* pixel, int r, int g, int b) {
-    return std::abs(pixel[0] - r) < 8 && std::abs(pixel[1] - g) < 8 && std::abs(pixel[2] - b) < 8;
-}
+    static XSession session;
+    static std::string env, log;
+    static pid_t demo;
+};
+XSession DemoOnXvfb::session;
+std::string DemoOnXvfb::env, DemoOnXvfb::log;
+pid_t DemoOnXvfb::demo = -1;
+
 }  // namespace
 
 // The tests run in the order written, each on the state the previous one left.
@@ -154,7 +160,7 @@ TEST_F(DemoOnXvfb, TheWindowLandsWherePlacedWithTheAskedSizeAndAClientAreaUnderT
     EXPECT_EQ(frame.height, 400);
     EXPECT_NE(Log().find("screen 1280 1024"), std::string::npos);
     EXPECT_NE(Log().find("size 0 400 "), std::string::npos) << Log();
-    const Screenshot shot = Shoot("/tmp/catoptrix-demo-start.png");
+    const Screenshot shot = Shoot("demo_start");
     ASSERT_EQ(shot.width, 1280);
     EXPECT_TRUE(Near(shot.At(230, 300), 0, 0, 255)) << "the drawing area is cleared to blue";
     EXPECT_TRUE(Near(shot.At(600, 600), 0, 0, 0)) << "the root stays black";
@@ -174,23 +180,19 @@ TEST_F(DemoOnXvfb, TypedKeysArriveAsKeyDownAndAsCharactersThatKeepTheirCase) {
     EXPECT_TRUE(Logged("key 38"));
 }
 
-TEST_F(DemoOnXvfb, AMenuItemClickPostsItsCommandAndTheRedrawShows) {
-    Xdotool("mousemove 50 19 click 1");  // "File" on the menu bar
-    Settle();
-    Xdotool("mousemove 70 42 click 1");  // its first item, "Green"
+TEST_F(DemoOnXvfb, AMenuItemChosenByKeyboardPostsItsCommandAndTheRedrawShows) {
+    ChooseMenu(0, 0);  // File > "Green"
     EXPECT_TRUE(Logged("command 2")) << Log();
-    Settle();
-    const Screenshot shot = Shoot("/tmp/catoptrix-demo-green.png");
-    EXPECT_TRUE(Near(shot.At(230, 300), 0, 255, 0)) << "the command redrew the area green";
+    EXPECT_TRUE(WaitFor([] { return Near(Shoot("").At(230, 300), 0, 255, 0); }))
+        << "the command redrew the area green";
+    Shoot("demo_green");
 }
 
 TEST_F(DemoOnXvfb, ASecondTopmostWindowOpensAtItsPlaceAndKeysStillReachTheProgram) {
-    Xdotool("mousemove 101 19 click 1");  // "Windows"
-    Settle();
-    Xdotool("mousemove 120 42 click 1");  // "Topmost"
+    ChooseMenu(1, 0);  // Windows > "Topmost"
     EXPECT_TRUE(Logged("command 3")) << Log();
     ASSERT_TRUE(WaitFor([] { return !Window("Demo Topmost").empty(); }));
-    Settle();
+    ASSERT_TRUE(WaitFor([] { return GeometryOf(Window("Demo Topmost")).width == 300; }));
     const Geometry second = GeometryOf(Window("Demo Topmost"));
     EXPECT_EQ(second.x, 700);
     EXPECT_EQ(second.y, 100);

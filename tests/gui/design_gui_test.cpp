@@ -61,7 +61,7 @@ TEST_F(DesignGui, AFailingDesignOpenedShowsTheMessageBoxAndLeavesThePicture) {
     // relay misses the sine condition beyond the entrance aperture.
     std::ofstream(path) << DesignVariant("quaternary_z = 1.0679999999999998",
                                          "quaternary_z = 1.0999");
-    ChooseMenuItem(run.client, kFileMenuX, kPopupItemX, kOpenDesignY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kOpenDesignItem));
     const unsigned long chooser = WaitForWindow("Open Design", 20);
     ASSERT_NE(chooser, 0u) << "no file chooser";
     Pause(0.3);
@@ -78,7 +78,7 @@ TEST_F(DesignGui, AFailingDesignOpenedShowsTheMessageBoxAndLeavesThePicture) {
     EXPECT_EQ(WindowName(run.mainWindow), "Catoptrix - long-relay.toml");
 
     // A good design opened after it is shown, and the title follows.
-    ChooseMenuItem(run.client, kFileMenuX, kPopupItemX, kOpenDesignY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kOpenDesignItem));
     ASSERT_NE(WaitForWindow("Open Design", 20), 0u);
     Pause(0.3);
     TypeText(CATOPTRIX_DESIGNS_DIR "/builtin.toml");

@@ -159,10 +159,7 @@ TEST_F(MainWindowGui, WithoutAWindowManagerSitsAt30And10AndExitFromTheMenuEndsIt
     EXPECT_EQ(run.client.width, 1000);
     EXPECT_EQ(run.client.height, 1000);
     Focus(run.mainWindow);
-    ClickAt(run.client.x + kFileMenuX, run.client.y + 8);
-    Pause(0.6);
-    TakeScreenshot(ShotDirectory() + "/main_file_menu.png");
-    ClickAt(run.client.x + kPopupItemX, run.client.y + kLastItemY);  // "Exit"
+    ChooseMenu(run.mainWindow, kFileMenu, kExitItem);
     int code = -1;
     ASSERT_TRUE(WaitForExit(run.pid, 15, &code)) << "\"Exit\" did not end the program";
     EXPECT_EQ(code, 0);

@@ -73,7 +73,7 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
     Focus(run.mainWindow);
-    ChooseMenuItem(run.client, kWindowsMenuX, 119, kSpotMatrixY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kSpotMatrixItem));
     const unsigned long matrix = WaitForWindow("Spot Matrix", 20);
     ASSERT_NE(matrix, 0u) << "no Spot Matrix window";
     const ScreenRect area = WindowRect(matrix);
@@ -117,7 +117,7 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
 
     // The F2 row follows the F2 spot window's plane through focus.
     Focus(run.mainWindow);
-    ChooseMenuItem(run.client, kWindowsMenuX, 119, kSecondItemY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF2SpotItem));
     const unsigned long f2 = WaitForWindow("F2 Spot Diagram", 20);
     ASSERT_NE(f2, 0u);
     Focus(f2);
@@ -138,7 +138,7 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
     ASSERT_EQ(panels.size(), 12u);
     EXPECT_LT(std::fabs(panels[6].offset), 1e-12) << "back at the nominal plane";
     // "Close" from the spot window's menu: it no longer covers the matrix.
-    ChooseMenuItem(WindowRect(f2), kFileMenuX, kPopupItemX, kLastItemY);
+    ASSERT_TRUE(ChooseMenu(f2, kFileMenu, kSpotCloseItem));
     Pause(0.5);
 
     // Five steps beyond the focus from the matrix's own keys, then best focus

@@ -38,15 +38,15 @@ TEST_F(SpotWindowGui, BothSpotWindowsOpenInPlaceAndThroughFocusAndClosingMainExi
 
     struct Kind {
         const char* title;
-        int itemY;
+        int item;    // in the Windows menu
         int frameY;  // 100 and 550 in units of 1024ths of the 1024-pixel screen side
         unsigned long window = 0;
         ScreenRect client;
-    } kinds[] = {{"F1 Spot Diagram", kFirstItemY, 100, 0, {}},
-                 {"F2 Spot Diagram", kSecondItemY, 550, 0, {}}};
+    } kinds[] = {{"F1 Spot Diagram", kF1SpotItem, 100, 0, {}},
+                 {"F2 Spot Diagram", kF2SpotItem, 550, 0, {}}};
 
     for (Kind& k : kinds) {
-        ChooseMenuItem(run.client, kWindowsMenuX, 119, k.itemY);
+        ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, k.item));
         k.window = WaitForWindow(k.title, 20);
         ASSERT_NE(k.window, 0u) << k.title;
         k.client = WindowRect(k.window);
@@ -89,7 +89,7 @@ TEST_F(SpotWindowGui, BothSpotWindowsOpenInPlaceAndThroughFocusAndClosingMainExi
     }
 
     // "Close" from the F1 window's menu; the program goes on.
-    ChooseMenuItem(kinds[0].client, kFileMenuX, kPopupItemX, kLastItemY);
+    ASSERT_TRUE(ChooseMenu(kinds[0].window, kFileMenu, kSpotCloseItem));
     Pause(1.0);
     EXPECT_TRUE(FindWindows(kinds[0].title).empty());
     EXPECT_TRUE(IsRunning(run.pid));
@@ -101,9 +101,9 @@ TEST_F(SpotWindowGui, BothSpotWindowsOpenInPlaceAndThroughFocusAndClosingMainExi
 
     // Reopening brings back the nominal plane; choosing it again opens no second one.
     Focus(run.mainWindow);
-    ChooseMenuItem(run.client, kWindowsMenuX, 119, kFirstItemY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF1SpotItem));
     ASSERT_NE(WaitForWindow(kinds[0].title, 20), 0u);
-    ChooseMenuItem(run.client, kWindowsMenuX, 119, kFirstItemY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF1SpotItem));
     Pause(1.0);
     EXPECT_EQ(FindWindows(kinds[0].title).size(), 1u);
     EXPECT_EQ(CountDifferentPixels(StillPicture(PlotArea(kinds[0].client)), f1), 0);
@@ -120,9 +120,9 @@ TEST_F(SpotWindowGui, ClosingTheMainWindowWithSpotWindowsOpenExitsWithZero) {
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
     Focus(run.mainWindow);
-    ChooseMenuItem(run.client, kWindowsMenuX, 119, kFirstItemY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF1SpotItem));
     ASSERT_NE(WaitForWindow("F1 Spot Diagram", 20), 0u);
-    ChooseMenuItem(run.client, kWindowsMenuX, 119, kSecondItemY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF2SpotItem));
     ASSERT_NE(WaitForWindow("F2 Spot Diagram", 20), 0u);
     const FrameExtents frame = FrameExtentsOf(run.mainWindow);
     ClickAt(run.client.x + 300,

@@ -61,7 +61,7 @@ TEST_F(ViewerAdditionsGui, SavePictureWritesWhatTheMainAndASpotWindowShow) {
     EXPECT_GE(MatchingRow(TakeScreenshot(""), run.client, saved), 15)
         << "the saved picture is not the 3D view under the menu bar";
 
-    ChooseMenuItem(run.client, kWindowsMenuX, 119, kSecondItemY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF2SpotItem));
     const unsigned long f2 = WaitForWindow("F2 Spot Diagram", 20);
     ASSERT_NE(f2, 0u);
     const ScreenRect f2Client = WindowRect(f2);
@@ -88,7 +88,7 @@ TEST_F(ViewerAdditionsGui, PrintWritesAPdfWhoseFirstPageHoldsThePicture) {
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
     Focus(run.mainWindow);
-    ChooseMenuItem(run.client, kFileMenuX, kPopupItemX, kFirstItemY);  // "Print"
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kPrintItem));
     const unsigned long dialog = WaitForWindow("Print", 20);
     ASSERT_NE(dialog, 0u) << "no print dialog";
     Pause(0.5);
@@ -113,7 +113,7 @@ TEST_F(ViewerAdditionsGui, HelpListsEveryBindingWithTheColoursAndSaysWhatItIs) {
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
     Focus(run.mainWindow);
-    ChooseMenuItem(run.client, kHelpMenuX, kPopupItemX + 30, kFirstItemY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kHelpMenu, kKeysAndMouseItem));
     const unsigned long keys = WaitForWindow("Keys and Mouse", 20);
     ASSERT_NE(keys, 0u) << "no Keys and Mouse window";
     Pause(0.5);
@@ -148,7 +148,7 @@ TEST_F(ViewerAdditionsGui, HelpListsEveryBindingWithTheColoursAndSaysWhatItIs) {
         EXPECT_NE(text.find(binding), std::string::npos) << binding;
 
     Focus(run.mainWindow);
-    ChooseMenuItem(run.client, kHelpMenuX, kPopupItemX + 30, kSecondItemY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kHelpMenu, kAboutItem));
     const unsigned long about = WaitForWindow("About Catoptrix", 20);
     ASSERT_NE(about, 0u) << "no About box";
     Pause(0.5);

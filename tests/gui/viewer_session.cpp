@@ -71,11 +71,45 @@ void ClickAt(int x, int y) {
     Xdotool("click 1");
 }
 
-void ChooseMenuItem(const ScreenRect& client, int barX, int itemX, int itemY) {
-    ClickAt(client.x + barX, client.y + 8);
-    Pause(0.6);
-    ClickAt(client.x + barX - kFileMenuX + itemX, client.y + itemY);
-    Pause(0.3);
+namespace {
+
+// Mapped override-redirect windows: the open menus (and any tooltip).
+int OpenPopups() {
+    int n = 0;
+    std::istringstream ids(RunCapture("xwininfo -root -children | grep -o '^ *0x[0-9a-f]*'"));
+    for (std::string id; ids >> id;) {
+        const std::string info = RunCapture("xwininfo -id " + id);
+        if (info.find("IsViewable") != std::string::npos &&
+            info.find("Override Redirect State: yes") != std::string::npos)
+            ++n;
+    }
+    return n;
+}
+
+// Waits until `holds` or about ten seconds have passed.
+template <typename Predicate>
+bool WaitUntil(Predicate holds) {
+    for (int i = 0; i < 200; ++i) {
+        if (holds()) return true;
+        Pause(0.05);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ChooseMenu(unsigned long window, int menu, int item) {
+    Focus(window);
+    const int popups = OpenPopups();
+    // Alt selects the first menu of the bar (nothing shows until a menu opens).
+    std::string keys = " alt";
+    for (int i = 0; i < menu; ++i) keys += " Right";
+    Xdotool("key --delay 40" + keys + " Down");
+    if (!WaitUntil([&] { return OpenPopups() > popups; })) return false;
+    keys.clear();
+    for (int i = 0; i < item; ++i) keys += " Down";
+    Xdotool("key --delay 40" + keys + " Return");
+    return WaitUntil([&] { return OpenPopups() <= popups; });
 }
 
 FrameExtents FrameExtentsOf(unsigned long window) {

@@ -32,9 +32,12 @@ void Focus(unsigned long window);
 void PressKeys(const std::string& keys, int repeat = 1);  // xdotool key names
 void TypeText(const std::string& text);
 void ClickAt(int x, int y);
-// Clicks the menu bar item at `barX` of the window whose area begins at
-// `client`, then the popup item at `itemY` (both relative to that area).
-void ChooseMenuItem(const ScreenRect& client, int barX, int itemX, int itemY);
+// Chooses item `item` of menu `menu` of `window` by keyboard, as a user can:
+// Alt selects the first menu of the bar, Right moves along it, Down opens the
+// menu at its first item and moves on, Return chooses. Menus count from 0 at
+// the left, items from 0 at the top without the separators. Waits until the
+// menu is on the screen before moving in it; false if it never appeared.
+bool ChooseMenu(unsigned long window, int menu, int item);
 
 // Frame extents the window manager added around a window (left, right, top, bottom).
 struct FrameExtents {
@@ -61,15 +64,24 @@ bool Centroid(const Image& image, int r, int g, int b, double* x, double* y);
 // Bounding box of the pixels of one colour.
 ScreenRect ColourBox(const Image& image, int r, int g, int b);
 
-// Menu geometry of the viewer's menus, relative to a window's area.
-constexpr int kFileMenuX = 17;
-constexpr int kWindowsMenuX = 71;
-constexpr int kHelpMenuX = 126;
-constexpr int kPopupItemX = 46;
-constexpr int kFirstItemY = 30;      // "Print", "F1 Spot Diagram", "Keys and Mouse"
-constexpr int kSecondItemY = 52;     // "F2 Spot Diagram", "About Catoptrix"
-constexpr int kLastItemY = 53;       // "Exit", "Close" (after the separator)
-constexpr int kSpotMatrixY = 100;    // Windows > "Spot Matrix"
-constexpr int kDesignReportY = 122;  // Windows > "Design Report"
-constexpr int kOpenDesignY = 77;     // File > "Open Design…", Windows > "Design…"
-constexpr int kSaveDesignY = 99;     // File > "Save Design As…"
+// The viewer's menus and their items, by position (separators not counted).
+constexpr int kFileMenu = 0;
+constexpr int kWindowsMenu = 1;
+constexpr int kHelpMenu = 2;
+// Main window, File.
+constexpr int kPrintItem = 0;
+constexpr int kExitItem = 1;
+constexpr int kOpenDesignItem = 2;
+constexpr int kSaveDesignAsItem = 3;
+constexpr int kSavePictureItem = 4;
+// Main window, Windows.
+constexpr int kF1SpotItem = 0;
+constexpr int kF2SpotItem = 1;
+constexpr int kDesignItem = 2;
+constexpr int kSpotMatrixItem = 3;
+constexpr int kDesignReportItem = 4;
+// Main window, Help.
+constexpr int kKeysAndMouseItem = 0;
+constexpr int kAboutItem = 1;
+// Spot windows, File: "Print", "Close", "Save Picture…".
+constexpr int kSpotCloseItem = 1;

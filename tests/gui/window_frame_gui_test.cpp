@@ -54,7 +54,7 @@ TEST_P(WindowFrameGui, TheOuterRectangleIsTheAskedOne) {
     EXPECT_LE(main.y + main.height, screenHeight) << what;
 
     Focus(run.mainWindow);
-    ChooseMenuItem(run.client, kWindowsMenuX, 119, kSecondItemY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF2SpotItem));
     const unsigned long f2 = WaitForWindow("F2 Spot Diagram", 20);
     ASSERT_NE(f2, 0u) << what;
     Pause(0.5);

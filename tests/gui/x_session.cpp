@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -59,6 +60,11 @@ bool ReadPpm(const std::string& path, Image* image) {
 }  // namespace
 
 bool StartXSession(XSession* session, bool withWindowManager, const std::string& screen) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/catoptrix-gui-XXXXXX";
+    if (!mkdtemp(pattern.data())) return false;
+    session->runtimeDir = pattern;
+    setenv("XDG_RUNTIME_DIR", session->runtimeDir.c_str(), 1);
     int fds[2];
     if (pipe(fds) != 0) return false;
     session->serverPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
@@ -90,6 +96,11 @@ void StopXSession(XSession* session) {
     if (session->windowManagerPid > 0) KillProgram(session->windowManagerPid);
     if (session->serverPid > 0) KillProgram(session->serverPid);
     session->windowManagerPid = session->serverPid = 0;
+    if (!session->runtimeDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(session->runtimeDir, ignored);
+        session->runtimeDir.clear();
+    }
 }
 
 pid_t LaunchProgram(const std::string& path, const std::vector<std::string>& arguments) {

@@ -12,12 +12,14 @@
 struct XSession {
     pid_t serverPid = 0;
     pid_t windowManagerPid = 0;
-    std::string display;  // ":N"
+    std::string display;     // ":N"
+    std::string runtimeDir;  // XDG_RUNTIME_DIR of the session's programs (its sound server)
 };
 
 // Starts Xvfb with a 24-bit screen of `screen` ("1280x1024" unless told) on a
 // display it picks itself, sets DISPLAY for this process (children inherit it)
-// and, if asked, openbox on top.
+// and, if asked, openbox on top. XDG_RUNTIME_DIR is set to a fresh private
+// folder, removed by StopXSession, so no sound server or socket is shared.
 bool StartXSession(XSession* session, bool withWindowManager,
                    const std::string& screen = "1280x1024");
 void StopXSession(XSession* session);
