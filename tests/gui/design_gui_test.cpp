@@ -100,7 +100,7 @@ TEST_F(DesignGui, TheDesignDialogRebuildsThePictureAsTheUserTypes) {
     Focus(run.mainWindow);
     const Image before = StillPicture(view);
 
-    ChooseMenuItem(run.client, kWindowsMenuX, kPopupItemX, kOpenDesignY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignItem));
     const unsigned long dialog = WaitForWindow("Design", 20);
     ASSERT_NE(dialog, 0u) << "no design dialog";
     TakeScreenshot(ShotDirectory() + "/design_dialog.png");

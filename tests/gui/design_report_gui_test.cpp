@@ -45,7 +45,7 @@ TEST_F(DesignReportGui, IsTheReportToolsTextThenTheCurrentPlanesAndSavesTextAndC
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
     Focus(run.mainWindow);
-    ChooseMenuItem(run.client, kWindowsMenuX, 119, kDesignReportY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignReportItem));
     const unsigned long report = WaitForWindow("Design Report", 20);
     ASSERT_NE(report, 0u) << "no Design Report window";
     Pause(0.5);
@@ -63,7 +63,7 @@ TEST_F(DesignReportGui, IsTheReportToolsTextThenTheCurrentPlanesAndSavesTextAndC
 
     // The F2 spot window moves its plane; the report's last section follows.
     Focus(run.mainWindow);
-    ChooseMenuItem(run.client, kWindowsMenuX, 119, kSecondItemY);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF2SpotItem));
     const unsigned long f2 = WaitForWindow("F2 Spot Diagram", 20);
     ASSERT_NE(f2, 0u);
     Focus(f2);
@@ -73,7 +73,7 @@ TEST_F(DesignReportGui, IsTheReportToolsTextThenTheCurrentPlanesAndSavesTextAndC
     EXPECT_NE(text.find("inside the focus"), std::string::npos) << text.substr(tool.size());
 
     // Save: the text as shown, and every spot as the tool's CSV.
-    ChooseMenuItem(WindowRect(f2), kFileMenuX, kPopupItemX, kLastItemY);  // close it first
+    ASSERT_TRUE(ChooseMenu(f2, kFileMenu, kSpotCloseItem));  // close it first
     Pause(0.5);
     for (const char* name : {"report.txt", "spots.csv"}) {
         Focus(report);
