@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -90,7 +91,11 @@ class DesignReportWindow : public QWidget {
         connect(refresh, &QPushButton::clicked, [this] { Run(); });
         connect(save, &QPushButton::clicked, [this] { Save(); });
         connect(close, &QPushButton::clicked, [this] { this->close(); });
-        resize(880, 720);
+        // Wide enough for the report's widest table, within the screen.
+        QSize size(1060, 720);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+        resize(size);
         Run();
     }
 
