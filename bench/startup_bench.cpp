@@ -27,9 +27,15 @@ namespace {
 bool modelBuilt = false;
 long long startupTraceCalls = 0;
 
-void RunStartup(int lanes) {
+// The searches are chosen after ResetModelState, which returns them to bisection.
+void RunStartup(int lanes, ReferenceSearch reference = ReferenceSearch::Bisection,
+                FirstGuessSearch firstGuess = FirstGuessSearch::Bisection, bool centre = true) {
     ResetModelState();
-    benchmark::DoNotOptimize(BuildModel(StartupOptions{2, true, lanes}));
+    ReferenceSearchMode = reference;
+    FirstGuessSearchMode = firstGuess;
+    benchmark::DoNotOptimize(BuildModel(StartupOptions{2, centre, lanes}));
+    ReferenceSearchMode = ReferenceSearch::Bisection;
+    FirstGuessSearchMode = FirstGuessSearch::Bisection;
     modelBuilt = true;
     startupTraceCalls = 0;
     for (long long calls : Trace.traceRayCalls) startupTraceCalls += calls;
@@ -52,24 +58,19 @@ BENCHMARK(BM_Startup)
     ->MeasureProcessCPUTime();
 
 void BM_StartupLiteralReferenceScan(benchmark::State& state) {
-    ReferenceSearchMode = ReferenceSearch::DownwardScan;
-    for (auto _ : state) RunStartup(1);
-    ReferenceSearchMode = ReferenceSearch::Bisection;
+    for (auto _ : state) RunStartup(1, ReferenceSearch::DownwardScan);
 }
 BENCHMARK(BM_StartupLiteralReferenceScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StartupLiteralFirstGuessScan(benchmark::State& state) {
-    FirstGuessSearchMode = FirstGuessSearch::Scan;
-    for (auto _ : state) RunStartup(1);
-    FirstGuessSearchMode = FirstGuessSearch::Bisection;
+    for (auto _ : state) RunStartup(1, ReferenceSearch::Bisection, FirstGuessSearch::Scan);
 }
 BENCHMARK(BM_StartupLiteralFirstGuessScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One first guess on each mirror for radii across the fan, by each search.
 void BM_FirstGuess(benchmark::State& state, FirstGuessSearch search) {
-    if (!modelBuilt) RunStartup(1);
-    // FitScene has moved the fan; rebuild in model coordinates for the column.
-    RunStartup(1);
+    // In model coordinates, where the column was made from the fan.
+    RunStartup(1, ReferenceSearch::Bisection, FirstGuessSearch::Bisection, false);
     FirstGuessSearchMode = search;
     double rho = 0;
     for (auto _ : state) {
