@@ -1,7 +1,7 @@
 // The viewer's executable: reads its options, starts the model build, opens
 // the desktop platform and the tone player, and runs the program. Without a
-// display there is nothing to show, so it says so and fails; so does a design
-// that cannot be shown.
+// display there is nothing to show and without OpenGL nothing can be drawn, so
+// it says so and fails; so does a design that cannot be shown.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,22 @@
 #include "desktop/desktop_install.h"
 #include "platform/platform.h"
 #include "platform/tone_player.h"
+
+namespace {
+
+// What is missing and how to get it: the viewer draws through Mesa's OpenGL
+// libraries, and the usual causes are a driver package that is not installed
+// or an environment variable that points the loader elsewhere.
+std::string NoOpenGLText(const std::string& reason) {
+    return "Catoptrix cannot draw: OpenGL is not available (" + reason +
+           ").\n\n"
+           "The viewer draws with the Mesa OpenGL libraries. On Debian or Ubuntu install them "
+           "with\n\n    sudo apt-get install libgl1-mesa-dri libglx-mesa0\n\n"
+           "and check that LIBGL_DRIVERS_PATH, GALLIUM_DRIVER and QT_XCB_GL_INTEGRATION, "
+           "if set, name a driver that exists.";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     MarkStartupStep(StartupStep::Main);
@@ -54,6 +70,16 @@ int main(int argc, char** argv) {
     if (!StartPlatform()) {
         AbandonEarlyModelBuild();
         std::fprintf(stderr, "catoptrix: cannot open the viewer window: %s\n", PlatformError());
+        return 1;
+    }
+    if (!CheckOpenGL()) {
+        AbandonEarlyModelBuild();
+        const std::string reason = PlatformError();
+        std::fprintf(stderr,
+                     "catoptrix: cannot draw: OpenGL is not available (%s); install Mesa's "
+                     "OpenGL drivers (libgl1-mesa-dri, libglx-mesa0)\n",
+                     reason.c_str());
+        MessageBox(nullptr, NoOpenGLText(reason), "Error", MessageBoxOk);
         return 1;
     }
     SetDesignDialogOpener(ShowDesignDialog);

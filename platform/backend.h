@@ -68,6 +68,9 @@ void ProcessPendingEvents();  // never blocks
 void WaitForEvents();         // blocks until a native event or WakeEventLoop
 void WakeEventLoop();         // from any thread, after a post
 
+// Makes a context current on a hidden surface of its own and reads GL_MAX_VIEWPORT_DIMS
+// (the smaller of the two). False with the reason when OpenGL cannot draw.
+bool ProbeOpenGL(std::string& error, int& maxViewportSide);
 bool SupportsFormat(const PixelFormatDescriptor& descriptor);
 void* CreateContext(WindowRecord& window);
 bool MakeCurrent(WindowRecord* window, void* context);  // (nullptr, nullptr) releases

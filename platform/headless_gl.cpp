@@ -93,6 +93,23 @@ void ReplaceHeadlessSurface(HeadlessWindow& window, EGLSurface replacement) {
 }
 
 namespace backend {
+// The private read context needs no surface (surfaceless EGL) to answer a query.
+bool ProbeOpenGL(std::string& error, int& maxViewportSide) {
+    const EGLContext savedContext = eglGetCurrentContext();
+    const EGLSurface savedDraw = eglGetCurrentSurface(EGL_DRAW);
+    const EGLSurface savedRead = eglGetCurrentSurface(EGL_READ);
+    if (readContext == EGL_NO_CONTEXT ||
+        !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, readContext)) {
+        error = "an EGL context cannot be made current";
+        return false;
+    }
+    GLint dimensions[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dimensions);
+    maxViewportSide = std::min(dimensions[0], dimensions[1]);
+    eglMakeCurrent(display, savedDraw, savedRead, savedContext);
+    return true;
+}
+
 bool SupportsFormat(const PixelFormatDescriptor& d) {
     return d.pixelType == PixelTypeRgba && d.redBits <= 8 && d.greenBits <= 8 && d.blueBits <= 8 &&
            d.alphaBits <= 8 && d.depthBits <= 16 && d.stencilBits == 0;

@@ -27,6 +27,17 @@ using LResult = std::intptr_t;
 bool StartPlatform();
 const char* PlatformError();
 
+// ---- OpenGL: whether it draws here, and its limits ------------------------------------
+// Makes an OpenGL context current on a small hidden surface and reads the implementation's
+// limits; done once, after StartPlatform. False when OpenGL cannot draw on this display,
+// with the reason in PlatformError().
+bool CheckOpenGL();
+// The largest width or height of any window, in device pixels: the GL implementation's
+// largest viewport (GL_MAX_VIEWPORT_DIMS), and never more than kWindowSideLimit. Larger
+// sizes, asked at creation or imposed from outside, are clamped to it.
+constexpr int kWindowSideLimit = 16384;
+int MaxWindowSide();
+
 // ---- messages -------------------------------------------------------------------------
 enum Message : unsigned {
     MsgNull = 0,

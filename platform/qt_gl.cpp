@@ -1,8 +1,12 @@
 // Qt backend, GL: one QOpenGLContext per rendering context, compatibility profile, on
 // the window's embedded native GL window. Swaps happen only while that window is
 // exposed; the viewport of a new context is set by the core on its first make-current.
+#include <GL/gl.h>
+
 #include <QGuiApplication>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <algorithm>
 
 #include "platform/qt_frame.h"
 
@@ -11,6 +15,34 @@ QtFrame* Frame(const WindowRecord& window) { return static_cast<QtFrame*>(window
 }  // namespace
 
 namespace backend {
+// A context of the windows' own format on a hidden surface: when this cannot draw,
+// no window can (no driver, a driver that fails to load, GL integration switched off).
+bool ProbeOpenGL(std::string& error, int& maxViewportSide) {
+    QOffscreenSurface surface;
+    surface.setFormat(CatoptrixSurfaceFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(CatoptrixSurfaceFormat());
+    if (!context.create()) {
+        error = "no OpenGL context can be created on this display";
+        return false;
+    }
+    if (!surface.isValid() || !context.makeCurrent(&surface)) {
+        error = "an OpenGL context cannot be made current on this display";
+        return false;
+    }
+    GLint dimensions[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dimensions);
+    const bool draws = glGetString(GL_VERSION) != nullptr;
+    context.doneCurrent();
+    if (!draws) {
+        error = "the OpenGL driver answers no query";
+        return false;
+    }
+    maxViewportSide = std::min(dimensions[0], dimensions[1]);
+    return true;
+}
+
 bool SupportsFormat(const PixelFormatDescriptor& d) {
     return d.pixelType == PixelTypeRgba && d.redBits <= 8 && d.greenBits <= 8 && d.blueBits <= 8 &&
            d.alphaBits <= 8 && d.depthBits <= 24 && d.stencilBits <= 8;

@@ -1,9 +1,6 @@
 // Qt backend, windows: starts Qt on the X11 platform plugin when there is an X display
 // (a program may place and raise its own windows there), creates frames placed and
 // sized in device pixels, runs Qt's event processing for the queue and shows message boxes.
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLayout>
@@ -13,9 +10,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/qt_display_check.h"
 #include "platform/qt_frame.h"
 #include "platform/qt_frame_extents.h"
 
@@ -25,29 +24,23 @@ std::atomic<QAbstractEventDispatcher*> dispatcher{nullptr};
 
 QtFrame* Frame(const WindowRecord& window) { return static_cast<QtFrame*>(window.native); }
 
-bool Connects(const sockaddr_un& address, socklen_t length) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
-    close(fd);
-    return ok;
-}
+// Qt reports a platform plugin that cannot start with a fatal message and then aborts
+// the process. While Qt starts, that message ends the program plainly instead: one
+// line and exit code 1. Every other message goes where it would have gone.
+QtMessageHandler previousMessageHandler = nullptr;
+std::string startingPlugin;
 
-// True unless DISPLAY names a local X server that does not answer: Qt aborts the
-// process when it cannot connect, so a dead local display is caught here first.
-bool LocalDisplayAnswers(const std::string& display) {
-    if (display.empty() || display[0] != ':') return true;  // remote or unusual: let Qt try
-    const std::string number = display.substr(1, display.find('.') - 1);
-    const std::string path = "/tmp/.X11-unix/X" + number;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
-    if (Connects(address, sizeof(address))) return true;
-    // The abstract socket that servers also listen on.
-    sockaddr_un abstract{};
-    abstract.sun_family = AF_UNIX;
-    path.copy(abstract.sun_path + 1, sizeof(abstract.sun_path) - 2);
-    return Connects(abstract, socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size()));
+void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (previousMessageHandler) previousMessageHandler(type, context, text);
+        return;
+    }
+    std::fprintf(stderr,
+                 "catoptrix: cannot open the viewer window: Qt cannot start its platform "
+                 "plugin \"%s\" here\n",
+                 startingPlugin.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 std::string Environment(const char* name) {
@@ -69,19 +62,28 @@ bool Start(std::string& error) {
         plugin = "xcb";
     }
     const bool needsX = plugin.rfind("xcb", 0) == 0;
+    const bool needsWayland =
+        plugin.rfind("wayland", 0) == 0 || (plugin.empty() && !wayland.empty());
     if ((plugin.empty() && wayland.empty()) || (needsX && display.empty())) {
-        error = "no display";
+        error = "no display: DISPLAY is not set";
         return false;
     }
-    if (needsX && !LocalDisplayAnswers(display)) {
-        error = "no display (the X server " + display + " does not answer)";
+    if (needsWayland && wayland.empty()) {
+        error = "no display: WAYLAND_DISPLAY is not set";
         return false;
     }
+    // Every form of the name is tried, local or remote: a lost SSH forwarding leaves
+    // a DISPLAY such as "localhost:10.0" behind that nothing answers.
+    error = needsX ? XDisplayProblem(display) : needsWayland ? WaylandDisplayProblem(wayland) : "";
+    if (!error.empty()) return false;
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     static int argc = 1;
     static char name[] = "catoptrix";
     static char* argv[] = {name, nullptr};
+    startingPlugin = plugin.empty() ? "default" : plugin;
+    previousMessageHandler = qInstallMessageHandler(StartMessageHandler);
     application = new QApplication(argc, argv);
+    qInstallMessageHandler(previousMessageHandler);
     application->setQuitOnLastWindowClosed(false);
     dispatcher = QAbstractEventDispatcher::instance();
     return true;

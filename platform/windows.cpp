@@ -24,6 +24,9 @@ std::vector<std::unique_ptr<WindowRecord>>& windows =
     *new std::vector<std::unique_ptr<WindowRecord>>;
 bool started = false;
 std::string startError;
+enum class GLProbe { NotYet, Works, Fails };
+GLProbe glProbe = GLProbe::NotYet;
+int maxWindowSide = kWindowSideLimit;
 
 std::string UpperCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -45,6 +48,22 @@ bool StartPlatform() {
     ReturnLargeBuffersToTheSystem();
     started = backend::Start(startError);
     return started;
+}
+
+bool CheckOpenGL() {
+    if (!StartPlatform()) return false;
+    if (glProbe == GLProbe::NotYet) {
+        int viewport = 0;
+        glProbe = backend::ProbeOpenGL(startError, viewport) ? GLProbe::Works : GLProbe::Fails;
+        if (viewport > 0) maxWindowSide = std::min(viewport, kWindowSideLimit);
+    }
+    return glProbe == GLProbe::Works;
+}
+
+// Without a working GL the limit stays at its ceiling: nothing is drawn anyway.
+int MaxWindowSide() {
+    CheckOpenGL();
+    return maxWindowSide;
 }
 
 const char* PlatformError() { return startError.c_str(); }
@@ -82,8 +101,11 @@ WindowHandle CreateWindow(unsigned exStyle, const std::string& className, const 
     window->style = style;
     window->x = x;
     window->y = y;
-    window->width = std::max(width, 1);
-    window->height = std::max(height, 1);
+    // A renderer cannot draw a surface larger than its largest viewport (Mesa's
+    // software renderer crashes on one), so no window is ever made larger.
+    const int largest = MaxWindowSide();
+    window->width = std::clamp(width, 1, largest);
+    window->height = std::clamp(height, 1, largest);
     backend::CreateNativeWindow(*window);
     window->state = WindowRecord::Alive;
     if (SendMessage(window, MsgCreate, 0, 0) == -1) {

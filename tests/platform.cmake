@@ -5,6 +5,8 @@ target_link_libraries(catoptrix_platform_fake PUBLIC catoptrix_platform_core)
 
 catoptrix_add_test(platform_queue_test LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_queue_test.cpp LIBS catoptrix_platform_fake)
+catoptrix_add_test(platform_window_limit_test LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_window_limit_test.cpp LIBS catoptrix_platform_fake)
 catoptrix_add_test(platform_rand_test LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_rand_test.cpp LIBS catoptrix_platform_fake)
 catoptrix_add_test(platform_headless_test LABEL gl

@@ -1,5 +1,6 @@
 // A backend without native windows or GL, so the shared core (queue, dispatch, classes,
 // menus, device contexts) is tested on its own: every window has a fixed client size.
+#include "tests/platform_fake_backend.h"
 #include "platform/backend.h"
 
 namespace backend {
@@ -16,6 +17,11 @@ ScreenSize Screen() { return ScreenSize{1280, 1024}; }
 void ProcessPendingEvents() {}
 void WaitForEvents() { WaitUntilMessageQueued(); }
 void WakeEventLoop() {}
+// A small limit, so that clamping shows without allocating anything.
+bool ProbeOpenGL(std::string&, int& maxViewportSide) {
+    maxViewportSide = FakeMaxViewportSide;
+    return true;
+}
 bool SupportsFormat(const PixelFormatDescriptor& descriptor) {
     return descriptor.pixelType == PixelTypeRgba;
 }
