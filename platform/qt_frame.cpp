@@ -1,11 +1,13 @@
 // Qt backend, events: the frame and its embedded GL window turn Qt's input, resize,
 // move, expose and close events into the layer's messages, in device pixels. The GL
 // window never takes focus (a click on it activates the frame instead).
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QStatusBar>
 #include <QWheelEvent>
 #include <QWindowStateChangeEvent>
@@ -36,6 +38,35 @@ unsigned VirtualKeyOf(int key) {
 
 int DevicePixels(double logical, double ratio) { return int(std::lround(logical * ratio)); }
 }  // namespace
+
+namespace {
+// The menu bar takes the keyboard focus when one of its popups opens, and Qt leaves
+// it there when the popup closes, with nothing shown highlighted: Escape is then
+// swallowed for good and the arrows move an invisible selection instead of the
+// view. So while no popup is open, a key that lands on any other widget of a frame
+// goes to the frame, which takes the focus back. An open popup keeps its keys
+// (arrows, Return, and Escape to close it).
+class KeyRouter : public QObject {
+  protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !target->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(target);
+        auto* frame = dynamic_cast<QtFrame*>(widget->window());
+        if (!frame || widget == frame || QApplication::activePopupWidget()) return false;
+        frame->menuBar()->setActiveAction(nullptr);
+        frame->setFocus(Qt::OtherFocusReason);
+        frame->ForwardKey(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+};
+}  // namespace
+
+void RouteKeysToFrames() {
+    static KeyRouter* router = nullptr;
+    if (router) return;
+    router = new KeyRouter;
+    QCoreApplication::instance()->installEventFilter(router);
+}
 
 QSurfaceFormat CatoptrixSurfaceFormat() {
     QSurfaceFormat format;
@@ -108,6 +139,13 @@ QtFrame::QtFrame(WindowRecord* record) : record(record) {
     container = QWidget::createWindowContainer(glWindow, this);
     container->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(container);
+    // No renderer draws beyond its largest viewport (Mesa's software one crashes on a
+    // larger surface), so neither the window nor its drawing area grows past it. The
+    // window manager is told; a size imposed past it without one is taken back before
+    // Qt sees it (see qt_outside_changes.cpp).
+    const int largest = int(std::floor(MaxWindowSide() / devicePixelRatioF()));
+    setMaximumSize(largest, largest);
+    container->setMaximumSize(largest, largest);
 }
 
 void QtFrame::BuildMenuBar(const MenuDescription& menu) {
@@ -194,4 +232,19 @@ void QtFrame::ReportSize() {
     int width = 0, height = 0;
     if (type != SizeMinimized) ClientSize(width, height);
     InputSize(record, type, width, height);
+}
+
+bool QtFrame::IsLive() const { return !nativeLost && record->native == this; }
+
+bool QtFrame::UsesNativeWindow(unsigned long id) const {
+    if (!IsLive()) return false;  // gone, or being deleted
+    if (internalWinId() == id) return true;
+    return glWindow->handle() && glWindow->winId() == id;
+}
+
+void QtFrame::LoseNativeWindow() {
+    nativeLost = true;
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (current && current->surface() == glWindow) current->doneCurrent();
+    InputMessage(record, MsgClose, 0, 0);
 }

@@ -50,6 +50,15 @@ class QtFrame : public QMainWindow {
     // The status line under the drawing area; "" hides it.
     void ShowStatusText(const std::string& text);
 
+    // Neither destroyed from outside nor being deleted.
+    bool IsLive() const;
+    // Whether X window `id` is this live frame's own window or its GL window.
+    bool UsesNativeWindow(unsigned long id) const;
+    // Another client destroyed the native window: nothing may draw on it any more, and
+    // the program is told as if its close box had been pressed.
+    void LoseNativeWindow();
+    bool NativeWindowLost() const { return nativeLost; }
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -60,7 +69,17 @@ class QtFrame : public QMainWindow {
     void BuildMenuBar(const MenuDescription& menu);
     WindowRecord* record;
     QLabel* statusLabel = nullptr;
+    bool nativeLost = false;
 };
+
+// What other X clients do to the frames' native windows: a destroyed window is closed
+// as by its close box, a size past the limit is taken back. Installed once on the
+// application, after it exists.
+void WatchForOutsideChanges();
+
+// Keys typed into a frame reach the program whatever widget of the frame has the focus:
+// installed once on the application, after it exists.
+void RouteKeysToFrames();
 
 // The surface format of every GL window and context of this backend.
 QSurfaceFormat CatoptrixSurfaceFormat();

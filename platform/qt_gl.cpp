@@ -65,7 +65,7 @@ bool MakeCurrent(WindowRecord* window, void* native) {
         return true;
     }
     QtFrame* frame = Frame(*window);
-    if (!frame) return false;
+    if (!frame || frame->NativeWindowLost()) return false;
     if (!frame->glWindow->handle()) frame->glWindow->create();
     auto* context = static_cast<QOpenGLContext*>(native);
     if (!context->makeCurrent(frame->glWindow)) return false;
@@ -85,7 +85,7 @@ void DeleteContext(void* native) {
 
 bool Swap(WindowRecord& window) {
     QtFrame* frame = Frame(window);
-    if (!frame || !frame->glWindow->isExposed()) return false;
+    if (!frame || frame->NativeWindowLost() || !frame->glWindow->isExposed()) return false;
     QtGLWindow* surface = frame->glWindow;
     QOpenGLContext* current = QOpenGLContext::currentContext();
     if (current && current->surface() == surface) {

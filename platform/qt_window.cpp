@@ -85,6 +85,8 @@ bool Start(std::string& error) {
     application = new QApplication(argc, argv);
     qInstallMessageHandler(previousMessageHandler);
     application->setQuitOnLastWindowClosed(false);
+    RouteKeysToFrames();
+    WatchForOutsideChanges();
     dispatcher = QAbstractEventDispatcher::instance();
     return true;
 }
@@ -131,7 +133,7 @@ void DestroyNativeWindow(WindowRecord& window) {
     window.native = nullptr;
     QOpenGLContext* current = QOpenGLContext::currentContext();
     if (current && current->surface() == frame->glWindow) current->doneCurrent();
-    frame->hide();
+    if (!frame->NativeWindowLost()) frame->hide();
     frame->deleteLater();
 }
 

@@ -36,6 +36,7 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   # The viewer where it cannot work, and the ways its windows end.
   catoptrix_add_test(viewer_faults_gui_test LABEL gui TIMEOUT 900
     SOURCES gui/x_session.cpp gui/viewer_session.cpp gui/environment_faults_gui_test.cpp
+            gui/quit_paths_gui_test.cpp
     LIBS)
   target_compile_definitions(viewer_faults_gui_test PRIVATE
     CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>" CATOPTRIX_REPORT="$<TARGET_FILE:catoptrix-report>")

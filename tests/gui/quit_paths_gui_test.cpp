@@ -1,0 +1,208 @@
+// The real viewer ends promptly whatever state its windows were left in: after a fast
+// move across the menu bar, after a long run of random menu actions, and when another
+// X client destroys its windows; and no window grows past what the renderer can draw.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "tests/gui/viewer_session.h"
+
+namespace {
+
+int Ended(pid_t pid, double seconds) {
+    int code = -1;
+    return WaitForExit(pid, seconds, &code) ? code : -1;
+}
+
+// One xdotool run, so the pointer moves with no delay at all between the steps.
+void FastMoveAcrossTheMenuBar(const ScreenRect& client) {
+    const std::string y = std::to_string(client.y + 8);
+    const std::string file = std::to_string(client.x + kFileMenuX);
+    const std::string windows = std::to_string(client.x + kWindowsMenuX);
+    Xdotool("mousemove " + windows + " " + y + " click 1 mousemove " + file + " " + y +
+            " mousemove " + windows + " " + y);
+}
+
+class QuitPathsGui : public ::testing::Test {
+  protected:
+    void TearDown() override { StopViewer(&run); }
+    ViewerRun run;
+};
+
+TEST_F(QuitPathsGui, AfterAFastMoveAcrossTheMenuBarEscapeStillQuits) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    Focus(run.mainWindow);
+    const ScreenRect view = {run.client.x, run.client.y + 20, run.client.width,
+                             run.client.height - 20};
+    FastMoveAcrossTheMenuBar(run.client);
+    Pause(0.5);
+    PressKeys("Escape");  // closes the open popup; the menu bar kept the focus
+    const Image before = StillPicture(view, "quit_after_menu_move");
+    // The view answers again: the arrows pan it...
+    PressKeys("Right", 20);
+    EXPECT_GT(CountDifferentPixels(StillPicture(view), before), 500);
+    // ...and Escape ends the program.
+    PressKeys("Escape");
+    EXPECT_EQ(Ended(run.pid, 10), 0) << "Escape was swallowed";
+}
+
+enum class Ending { Escape, Exit, CloseBox };
+
+class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamInterface<Ending> {
+  protected:
+    // The main window's keys reach the view: five steps right move the picture (and
+    // five left take it back). A menu bar left holding the focus swallows them.
+    bool ViewAnswersTheArrows() {
+        Focus(run.mainWindow);
+        const ScreenRect view = {run.client.x, run.client.y + 20, 600, 600};
+        const Image before = Crop(TakeScreenshot(""), view);
+        PressKeys("Right", 5);
+        Pause(0.3);
+        const bool moved = CountDifferentPixels(Crop(TakeScreenshot(""), view), before) > 200;
+        PressKeys("Left", 5);
+        return moved;
+    }
+
+    // Menu actions of every window from a seeded generator. Each leaves no popup open:
+    // an item chosen, a popup dismissed by Escape, by a click on the view or by a
+    // second click on its title.
+    void RunMenuActions(int count, unsigned seed) {
+        std::mt19937 random(seed);
+        for (int i = 0; i < count; ++i) {
+            const ScreenRect& main = run.client;
+            switch (random() % 8) {
+                case 0: ChooseMenuItem(main, kFileMenuX, kPopupItemX, kFirstItemY); break;
+                case 1: ChooseMenuItem(main, kWindowsMenuX, 119, kFirstItemY); break;
+                case 2: ChooseMenuItem(main, kWindowsMenuX, 119, kSecondItemY); break;
+                case 3:
+                case 4: {
+                    const std::vector<unsigned long> f1 = FindWindows("F1 Spot Diagram");
+                    const std::vector<unsigned long> f2 = FindWindows("F2 Spot Diagram");
+                    if (f1.empty() && f2.empty()) break;
+                    const unsigned long spot =
+                        !f1.empty() && (f2.empty() || random() % 2) ? f1[0] : f2[0];
+                    const int item = random() % 3 == 0 ? kFirstItemY : kLastItemY;
+                    ChooseMenuItem(WindowRect(spot), kFileMenuX, kPopupItemX, item);
+                    break;
+                }
+                case 5:
+                    FastMoveAcrossTheMenuBar(main);
+                    Pause(0.3);
+                    PressKeys("Escape");
+                    break;
+                case 6:
+                    ClickAt(main.x + (random() % 2 ? kFileMenuX : kWindowsMenuX), main.y + 8);
+                    Pause(0.3);
+                    ClickAt(main.x + 300, main.y + 500);
+                    break;
+                default:
+                    ClickAt(main.x + kWindowsMenuX, main.y + 8);
+                    Pause(0.3);
+                    ClickAt(main.x + kWindowsMenuX, main.y + 8);
+                    break;
+            }
+            ASSERT_TRUE(IsRunning(run.pid)) << "ended at menu action " << i;
+            EXPECT_TRUE(ViewAnswersTheArrows()) << "keys swallowed after menu action " << i;
+        }
+    }
+};
+
+TEST_P(AfterRandomMenuActions, EveryWayOfEndingTheMainWindowEndsTheProgramPromptly) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    Focus(run.mainWindow);
+    // Escape is the ending that a left-over state of the menu bar used to swallow.
+    RunMenuActions(GetParam() == Ending::Escape ? 30 : 10, 13 + unsigned(GetParam()));
+    ASSERT_FALSE(HasFatalFailure());
+    Focus(run.mainWindow);
+    TakeScreenshot(ShotDirectory() + "/after_menu_actions_" + std::to_string(int(GetParam())) +
+                   ".png");
+    switch (GetParam()) {
+        case Ending::Escape: PressKeys("Escape"); break;
+        case Ending::Exit: ChooseMenuItem(run.client, kFileMenuX, kPopupItemX, kLastItemY); break;
+        case Ending::CloseBox: {
+            const FrameExtents frame = FrameExtentsOf(run.mainWindow);
+            ClickAt(run.client.x + run.client.width - 10, run.client.y - frame.top / 2 - 1);
+            break;
+        }
+    }
+    EXPECT_EQ(Ended(run.pid, 5), 0) << "the program did not end promptly";
+}
+
+std::string EndingName(const ::testing::TestParamInfo<Ending>& info) {
+    switch (info.param) {
+        case Ending::Escape: return "Escape";
+        case Ending::Exit: return "Exit";
+        default: return "CloseBox";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, AfterRandomMenuActions,
+                         ::testing::Values(Ending::Escape, Ending::Exit, Ending::CloseBox),
+                         EndingName);
+
+TEST_F(QuitPathsGui, AMainWindowDestroyedFromOutsideEndsTheProgramWithZero) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    Xdotool("windowclose " + std::to_string(run.mainWindow));
+    EXPECT_EQ(Ended(run.pid, 10), 0) << "the program went on without its window";
+}
+
+TEST_F(QuitPathsGui, ASpotWindowDestroyedFromOutsideClosesAndOpensAgain) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    Focus(run.mainWindow);
+    ChooseMenuItem(run.client, kWindowsMenuX, 119, kFirstItemY);
+    const unsigned long first = WaitForWindow("F1 Spot Diagram", 20);
+    ASSERT_NE(first, 0u);
+    Xdotool("windowclose " + std::to_string(first));
+    for (int i = 0; i < 50 && !FindWindows("F1 Spot Diagram").empty(); ++i) Pause(0.1);
+    EXPECT_TRUE(FindWindows("F1 Spot Diagram").empty());
+    ASSERT_TRUE(IsRunning(run.pid));
+
+    Focus(run.mainWindow);
+    ChooseMenuItem(run.client, kWindowsMenuX, 119, kFirstItemY);
+    const unsigned long second = WaitForWindow("F1 Spot Diagram", 20);
+    ASSERT_NE(second, 0u) << "the spot window could not be opened again";
+    const ScreenRect client = WindowRect(second);
+    const Image plot = StillPicture({client.x, client.y + 20, client.width, client.height - 20},
+                                    "spot_reopened_after_destruction");
+    EXPECT_GT(CountColour(plot, 255, 255, 255, 12), 10) << "white spots";
+    EXPECT_GT(CountColour(plot, 0, 255, 0, 12), 5) << "green Airy circle";
+    Focus(run.mainWindow);
+    PressKeys("Escape");
+    EXPECT_EQ(Ended(run.pid, 10), 0);
+}
+
+// Without a window manager nothing stands between a resize request and the server.
+TEST_F(QuitPathsGui, AWindowSizedPastTheRenderersLimitIsClampedAndTheProgramGoesOn) {
+    StartViewer(&run, false);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* side : {"40000", "32767"}) {
+        Xdotool("windowsize " + std::to_string(run.mainWindow) + " " + side + " " + side);
+        ScreenRect size;
+        for (int i = 0; i < 100; ++i) {
+            Pause(0.2);
+            size = WindowRect(run.mainWindow);
+            if (size.width <= 16384 && size.height <= 16384) break;
+        }
+        EXPECT_EQ(size.width, 16384) << side;
+        EXPECT_EQ(size.height, 16384) << side;
+        ASSERT_TRUE(IsRunning(run.pid)) << side;
+    }
+    // The scene is drawn again at the clamped size: centred 16 times larger, so the
+    // primary leaves the screen's part of the window.
+    const ScreenRect screenPart = {run.client.x, run.client.y + 20, 1000, 900};
+    int red = -1;
+    for (int i = 0; i < 150 && red != 0; ++i, Pause(0.2))
+        red = CountColour(Crop(TakeScreenshot(""), screenPart), 255, 0, 0, 10);
+    TakeScreenshot(ShotDirectory() + "/main_at_the_size_limit.png");
+    EXPECT_EQ(red, 0) << "not drawn again at the clamped size";
+    Focus(run.mainWindow);
+    PressKeys("Escape");
+    EXPECT_EQ(Ended(run.pid, 20), 0);
+}
+
+}  // namespace
