@@ -43,9 +43,9 @@ namespace {
 // The menu bar takes the keyboard focus when one of its popups opens, and Qt leaves
 // it there when the popup closes, with nothing shown highlighted: Escape is then
 // swallowed for good and the arrows move an invisible selection instead of the
-// view. So while no popup is open, a key that lands on any other widget of a frame
-// goes to the frame, which takes the focus back. An open popup keeps its keys
-// (arrows, Return, and Escape to close it).
+// view. So while no popup is open, a key that lands on the menu bar goes to the
+// frame, which takes the focus back, and so does Escape wherever in the frame it
+// lands. An open popup keeps its keys (arrows, Return, and Escape to close it).
 class KeyRouter : public QObject {
   protected:
     bool eventFilter(QObject* target, QEvent* event) override {
@@ -53,7 +53,8 @@ class KeyRouter : public QObject {
         auto* widget = static_cast<QWidget*>(target);
         auto* frame = dynamic_cast<QtFrame*>(widget->window());
         if (!frame || widget == frame || QApplication::activePopupWidget()) return false;
-        frame->menuBar()->setActiveAction(nullptr);
+        const bool escape = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        if (!escape && widget != frame->menuBar()) return false;
         frame->setFocus(Qt::OtherFocusReason);
         frame->ForwardKey(static_cast<QKeyEvent*>(event));
         return true;

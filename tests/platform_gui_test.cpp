@@ -214,11 +214,15 @@ TEST_F(DemoOnXvfb, EscapeEndsTheMessageLoopWithCodeZero) {
 }
 
 TEST(DesktopBackend, SaysNoDisplayAndExitsNonZeroInsteadOfAborting) {
-    for (const std::string display : {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
-                                      "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97"}) {
+    const struct {
+        const char* environment;
+        const char* says;
+    } cases[] = {{"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "no display"},
+                 {"env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97", "cannot be reached"}};
+    for (const auto& c : cases) {
         const std::string output =
-            Capture(display + " " PLATFORM_DEMO " /dev/null 2>&1; echo exit=$?");
-        EXPECT_NE(output.find("no display"), std::string::npos) << output;
+            Capture(std::string(c.environment) + " " PLATFORM_DEMO " /dev/null 2>&1; echo exit=$?");
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
         EXPECT_NE(output.find("exit=1"), std::string::npos) << output;
     }
 }

@@ -3,6 +3,7 @@
 // a non-zero exit, never Qt's abort; the report tool, which needs no GL, still works.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -14,12 +15,6 @@
 #endif
 
 namespace {
-
-int CountLines(const std::string& text) {
-    int lines = 0;
-    for (char c : text) lines += c == '\n';
-    return lines;
-}
 
 struct DisplayCase {
     const char* name;
@@ -40,7 +35,7 @@ TEST_P(UnreachableDisplay, SaysSoInOneLineAndExitsWithOne) {
         c.environment + " " CATOPTRIX_VIEWER " 2>&1; echo exit=$?");
     const std::string printed = output.substr(0, output.rfind("exit="));
     EXPECT_NE(output.find("exit=1\n"), std::string::npos) << output;
-    EXPECT_EQ(CountLines(printed), 1) << output;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << output;
     EXPECT_NE(printed.find(c.says), std::string::npos) << output;
     EXPECT_EQ(printed.find("Reinstalling"), std::string::npos) << output;
 }
@@ -99,10 +94,14 @@ TEST_P(WithoutOpenGL, ABoxSaysWhatIsMissingAndTheViewerExitsWithOne) {
     EXPECT_NE(output.find("OpenGL is not available"), std::string::npos) << output;
     EXPECT_NE(output.find("libgl1-mesa-dri"), std::string::npos) << output;
 
-    // The report computes everything without GL.
+    // The report computes everything without GL, and draws the pictures that need none.
     const std::string report = RunCapture(CATOPTRIX_REPORT " --json 2>&1; echo exit=$?");
     EXPECT_NE(report.find("exit=0\n"), std::string::npos) << report;
     EXPECT_EQ(report.front(), '{') << report;
+    const std::string pictures = ShotDirectory() + "/no_gl_pictures_" + c.name;
+    RunCapture("rm -rf " + pictures + " && mkdir -p " + pictures +
+               " && " CATOPTRIX_REPORT " --quiet --png " + pictures + " >/dev/null 2>&1");
+    EXPECT_NE(RunCapture("ls " + pictures).find(".png"), std::string::npos) << pictures;
 }
 
 INSTANTIATE_TEST_SUITE_P(

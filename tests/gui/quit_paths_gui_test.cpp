@@ -24,6 +24,25 @@ void FastMoveAcrossTheMenuBar(const ScreenRect& client) {
             " mousemove " + windows + " " + y);
 }
 
+// A click where the pointer may already be: `mousemove --sync` waits for a motion
+// that never comes there, so the move and the click go in one run without it.
+void ClickAnywhere(int x, int y) {
+    Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+// A menu item: the title at `barX` of the window whose area is `client`, then, once
+// the popup shows (light where the drawing is black), the item at (itemX, itemY) of
+// it, both relative to that area.
+void ChooseItem(const ScreenRect& client, int barX, int itemX, int itemY) {
+    ClickAnywhere(client.x + barX, client.y + 8);
+    const ScreenRect item = {client.x + barX - kFileMenuX + itemX - 5, client.y + itemY - 3, 10, 6};
+    for (int i = 0; i < 50 && CountColour(Crop(TakeScreenshot(""), item), 240, 240, 240, 40) < 30;
+         ++i)
+        Pause(0.1);
+    ClickAnywhere(item.x + 5, item.y + 3);
+    Pause(0.3);
+}
+
 class QuitPathsGui : public ::testing::Test {
   protected:
     void TearDown() override { StopViewer(&run); }
@@ -65,17 +84,21 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
         return moved;
     }
 
-    // Menu actions of every window from a seeded generator. Each leaves no popup open:
-    // an item chosen, a popup dismissed by Escape, by a click on the view or by a
-    // second click on its title.
+    // Menu actions of every window from a seeded generator ("Print" left out: it
+    // opens a dialog). Each leaves no popup open: an item chosen, a popup dismissed
+    // by Escape, by a click on the view or by a second click on its title.
     void RunMenuActions(int count, unsigned seed) {
         std::mt19937 random(seed);
         for (int i = 0; i < count; ++i) {
             const ScreenRect& main = run.client;
             switch (random() % 8) {
-                case 0: ChooseMenuItem(main, kFileMenuX, kPopupItemX, kFirstItemY); break;
-                case 1: ChooseMenuItem(main, kWindowsMenuX, 119, kFirstItemY); break;
-                case 2: ChooseMenuItem(main, kWindowsMenuX, 119, kSecondItemY); break;
+                case 0:
+                    ClickAnywhere(main.x + kFileMenuX, main.y + 8);
+                    Pause(0.3);
+                    ClickAnywhere(main.x + kFileMenuX, main.y + 8);
+                    break;
+                case 1: ChooseItem(main, kWindowsMenuX, 119, kFirstItemY); break;
+                case 2: ChooseItem(main, kWindowsMenuX, 119, kSecondItemY); break;
                 case 3:
                 case 4: {
                     const std::vector<unsigned long> f1 = FindWindows("F1 Spot Diagram");
@@ -83,8 +106,7 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
                     if (f1.empty() && f2.empty()) break;
                     const unsigned long spot =
                         !f1.empty() && (f2.empty() || random() % 2) ? f1[0] : f2[0];
-                    const int item = random() % 3 == 0 ? kFirstItemY : kLastItemY;
-                    ChooseMenuItem(WindowRect(spot), kFileMenuX, kPopupItemX, item);
+                    ChooseItem(WindowRect(spot), kFileMenuX, kPopupItemX, kLastItemY);
                     break;
                 }
                 case 5:
@@ -93,14 +115,14 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
                     PressKeys("Escape");
                     break;
                 case 6:
-                    ClickAt(main.x + (random() % 2 ? kFileMenuX : kWindowsMenuX), main.y + 8);
+                    ClickAnywhere(main.x + (random() % 2 ? kFileMenuX : kWindowsMenuX), main.y + 8);
                     Pause(0.3);
-                    ClickAt(main.x + 300, main.y + 500);
+                    ClickAnywhere(main.x + 300, main.y + 500);
                     break;
                 default:
-                    ClickAt(main.x + kWindowsMenuX, main.y + 8);
+                    ClickAnywhere(main.x + kWindowsMenuX, main.y + 8);
                     Pause(0.3);
-                    ClickAt(main.x + kWindowsMenuX, main.y + 8);
+                    ClickAnywhere(main.x + kWindowsMenuX, main.y + 8);
                     break;
             }
             ASSERT_TRUE(IsRunning(run.pid)) << "ended at menu action " << i;
@@ -121,14 +143,17 @@ TEST_P(AfterRandomMenuActions, EveryWayOfEndingTheMainWindowEndsTheProgramPrompt
                    ".png");
     switch (GetParam()) {
         case Ending::Escape: PressKeys("Escape"); break;
-        case Ending::Exit: ChooseMenuItem(run.client, kFileMenuX, kPopupItemX, kLastItemY); break;
+        case Ending::Exit: ChooseItem(run.client, kFileMenuX, kPopupItemX, kLastItemY); break;
         case Ending::CloseBox: {
             const FrameExtents frame = FrameExtentsOf(run.mainWindow);
-            ClickAt(run.client.x + run.client.width - 10, run.client.y - frame.top / 2 - 1);
+            ClickAnywhere(run.client.x + run.client.width - 10, run.client.y - frame.top / 2 - 1);
             break;
         }
     }
-    EXPECT_EQ(Ended(run.pid, 5), 0) << "the program did not end promptly";
+    const int code = Ended(run.pid, 5);
+    if (code != 0)
+        TakeScreenshot(ShotDirectory() + "/not_ended_" + std::to_string(int(GetParam())) + ".png");
+    EXPECT_EQ(code, 0) << "the program did not end promptly";
 }
 
 std::string EndingName(const ::testing::TestParamInfo<Ending>& info) {
