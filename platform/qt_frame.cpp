@@ -45,20 +45,39 @@ namespace {
 // swallowed for good and the arrows move an invisible selection instead of the
 // view. So while no popup is open, a key that lands on the menu bar goes to the
 // frame, which takes the focus back, and so does Escape wherever in the frame it
-// lands. An open popup keeps its keys (arrows, Return, and Escape to close it).
+// lands. Walking the bar from the keyboard stays possible: after a lone tap of Alt
+// (and until the next mouse press) the menu bar keeps every key but Escape. An open
+// popup keeps all its keys (arrows, Return, and Escape to close it).
 class KeyRouter : public QObject {
   protected:
     bool eventFilter(QObject* target, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !target->isWidgetType()) return false;
+        switch (event->type()) {
+            case QEvent::MouseButtonPress: walkingTheBar = false; return false;
+            case QEvent::KeyRelease: NoteAltTap(static_cast<QKeyEvent*>(event)); return false;
+            case QEvent::KeyPress: break;
+            default: return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) lastPressed = key->key();
+        if (!target->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(target);
         auto* frame = dynamic_cast<QtFrame*>(widget->window());
         if (!frame || widget == frame || QApplication::activePopupWidget()) return false;
-        const bool escape = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
-        if (!escape && widget != frame->menuBar()) return false;
+        const bool escape = key->key() == Qt::Key_Escape;
+        if (!escape && (widget != frame->menuBar() || walkingTheBar)) return false;
+        walkingTheBar = false;
         frame->setFocus(Qt::OtherFocusReason);
-        frame->ForwardKey(static_cast<QKeyEvent*>(event));
+        frame->ForwardKey(key);
         return true;
     }
+
+  private:
+    // Alt pressed and released with no other key between: the menu bar's own way in.
+    void NoteAltTap(const QKeyEvent* key) {
+        if (key->key() == Qt::Key_Alt && lastPressed == Qt::Key_Alt) walkingTheBar = true;
+    }
+    int lastPressed = 0;
+    bool walkingTheBar = false;
 };
 }  // namespace
 

@@ -15,11 +15,17 @@ int Ended(pid_t pid, double seconds) {
     return WaitForExit(pid, seconds, &code) ? code : -1;
 }
 
+// Where the "File" and "Windows" titles lie in the menu bar, from the left of a
+// window's area: the fault lives in moving the mouse over them.
+constexpr int kFileTitleX = 17;
+constexpr int kWindowsTitleX = 71;
+constexpr int kTitleY = 8;
+
 // One xdotool run, so the pointer moves with no delay at all between the steps.
 void FastMoveAcrossTheMenuBar(const ScreenRect& client) {
-    const std::string y = std::to_string(client.y + 8);
-    const std::string file = std::to_string(client.x + kFileMenuX);
-    const std::string windows = std::to_string(client.x + kWindowsMenuX);
+    const std::string y = std::to_string(client.y + kTitleY);
+    const std::string file = std::to_string(client.x + kFileTitleX);
+    const std::string windows = std::to_string(client.x + kWindowsTitleX);
     Xdotool("mousemove " + windows + " " + y + " click 1 mousemove " + file + " " + y +
             " mousemove " + windows + " " + y);
 }
@@ -30,18 +36,9 @@ void ClickAnywhere(int x, int y) {
     Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
-// A menu item: the title at `barX` of the window whose area is `client`, then, once
-// the popup shows (light where the drawing is black), the item at (itemX, itemY) of
-// it, both relative to that area.
-void ChooseItem(const ScreenRect& client, int barX, int itemX, int itemY) {
-    ClickAnywhere(client.x + barX, client.y + 8);
-    const ScreenRect item = {client.x + barX - kFileMenuX + itemX - 5, client.y + itemY - 3, 10, 6};
-    for (int i = 0; i < 50 && CountColour(Crop(TakeScreenshot(""), item), 240, 240, 240, 40) < 30;
-         ++i)
-        Pause(0.1);
-    ClickAnywhere(item.x + 5, item.y + 3);
-    Pause(0.3);
-}
+// Menus and items counted as ChooseMenu counts them.
+constexpr int kFileMenu = 0, kWindowsMenu = 1;
+constexpr int kExitItem = 1, kCloseItem = 1, kF1Item = 0, kF2Item = 1;
 
 class QuitPathsGui : public ::testing::Test {
   protected:
@@ -85,20 +82,21 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
     }
 
     // Menu actions of every window from a seeded generator ("Print" left out: it
-    // opens a dialog). Each leaves no popup open: an item chosen, a popup dismissed
-    // by Escape, by a click on the view or by a second click on its title.
+    // opens a dialog), by mouse and by keyboard. Each leaves no popup open: an item
+    // chosen, a popup dismissed by Escape, by a click on the view or by a second
+    // click on its title.
     void RunMenuActions(int count, unsigned seed) {
         std::mt19937 random(seed);
         for (int i = 0; i < count; ++i) {
             const ScreenRect& main = run.client;
             switch (random() % 8) {
                 case 0:
-                    ClickAnywhere(main.x + kFileMenuX, main.y + 8);
+                    ClickAnywhere(main.x + kFileTitleX, main.y + kTitleY);
                     Pause(0.3);
-                    ClickAnywhere(main.x + kFileMenuX, main.y + 8);
+                    ClickAnywhere(main.x + kFileTitleX, main.y + kTitleY);
                     break;
-                case 1: ChooseItem(main, kWindowsMenuX, 119, kFirstItemY); break;
-                case 2: ChooseItem(main, kWindowsMenuX, 119, kSecondItemY); break;
+                case 1: ChooseMenu(run.mainWindow, kWindowsMenu, kF1Item); break;
+                case 2: ChooseMenu(run.mainWindow, kWindowsMenu, kF2Item); break;
                 case 3:
                 case 4: {
                     const std::vector<unsigned long> f1 = FindWindows("F1 Spot Diagram");
@@ -106,7 +104,7 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
                     if (f1.empty() && f2.empty()) break;
                     const unsigned long spot =
                         !f1.empty() && (f2.empty() || random() % 2) ? f1[0] : f2[0];
-                    ChooseItem(WindowRect(spot), kFileMenuX, kPopupItemX, kLastItemY);
+                    ChooseMenu(spot, kFileMenu, kCloseItem);
                     break;
                 }
                 case 5:
@@ -115,14 +113,15 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
                     PressKeys("Escape");
                     break;
                 case 6:
-                    ClickAnywhere(main.x + (random() % 2 ? kFileMenuX : kWindowsMenuX), main.y + 8);
+                    ClickAnywhere(main.x + (random() % 2 ? kFileTitleX : kWindowsTitleX),
+                                  main.y + kTitleY);
                     Pause(0.3);
                     ClickAnywhere(main.x + 300, main.y + 500);
                     break;
                 default:
-                    ClickAnywhere(main.x + kWindowsMenuX, main.y + 8);
+                    ClickAnywhere(main.x + kWindowsTitleX, main.y + kTitleY);
                     Pause(0.3);
-                    ClickAnywhere(main.x + kWindowsMenuX, main.y + 8);
+                    ClickAnywhere(main.x + kWindowsTitleX, main.y + kTitleY);
                     break;
             }
             ASSERT_TRUE(IsRunning(run.pid)) << "ended at menu action " << i;
@@ -143,7 +142,7 @@ TEST_P(AfterRandomMenuActions, EveryWayOfEndingTheMainWindowEndsTheProgramPrompt
                    ".png");
     switch (GetParam()) {
         case Ending::Escape: PressKeys("Escape"); break;
-        case Ending::Exit: ChooseItem(run.client, kFileMenuX, kPopupItemX, kLastItemY); break;
+        case Ending::Exit: ChooseMenu(run.mainWindow, kFileMenu, kExitItem); break;
         case Ending::CloseBox: {
             const FrameExtents frame = FrameExtentsOf(run.mainWindow);
             ClickAnywhere(run.client.x + run.client.width - 10, run.client.y - frame.top / 2 - 1);
@@ -179,7 +178,7 @@ TEST_F(QuitPathsGui, ASpotWindowDestroyedFromOutsideClosesAndOpensAgain) {
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
     Focus(run.mainWindow);
-    ChooseMenuItem(run.client, kWindowsMenuX, 119, kFirstItemY);
+    ChooseMenu(run.mainWindow, kWindowsMenu, kF1Item);
     const unsigned long first = WaitForWindow("F1 Spot Diagram", 20);
     ASSERT_NE(first, 0u);
     Xdotool("windowclose " + std::to_string(first));
@@ -188,7 +187,7 @@ TEST_F(QuitPathsGui, ASpotWindowDestroyedFromOutsideClosesAndOpensAgain) {
     ASSERT_TRUE(IsRunning(run.pid));
 
     Focus(run.mainWindow);
-    ChooseMenuItem(run.client, kWindowsMenuX, 119, kFirstItemY);
+    ChooseMenu(run.mainWindow, kWindowsMenu, kF1Item);
     const unsigned long second = WaitForWindow("F1 Spot Diagram", 20);
     ASSERT_NE(second, 0u) << "the spot window could not be opened again";
     const ScreenRect client = WindowRect(second);
