@@ -71,9 +71,15 @@ void DrawSpotWindow(const SpotConstants& k, bool fitFrame) {
 // deleted once its successor exists.
 void RebuildSpotContext(const SpotConstants& k, WindowHandle window) {
     SpotWindowState& s = *k.state;
+    if (s.pixelFormatRefused) return;
     if (s.deviceContext) ReleaseDC(window, s.deviceContext);
     s.deviceContext = GetDC(window);
-    if (SetupPixelFormat(s.deviceContext) == 0) PostQuitMessage(0);
+    if (SetupPixelFormat(s.deviceContext) == 0) {
+        // One box for the window, not one for its creation and another for the
+        // size message that its showing sends.
+        s.pixelFormatRefused = true;
+        PostQuitMessage(0);
+    }
     RenderContext replaced = s.renderingContext;
     s.renderingContext = CreateGLContext(s.deviceContext);
     if (replaced) DeleteGLContext(replaced);
@@ -151,6 +157,7 @@ void OnDestroy(const SpotConstants& k, WindowHandle window) {
     if (s.renderingContext) DeleteGLContext(s.renderingContext);
     s.deviceContext = nullptr;
     s.renderingContext = nullptr;
+    s.pixelFormatRefused = false;
     if (*k.handle == window) *k.handle = nullptr;
     PostRedraw(*k.other);
     PostRedraw(MainWindow);

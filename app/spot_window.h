@@ -12,6 +12,9 @@ struct SpotWindowState {
     RenderContext renderingContext;
     double aspect;                           // client width / height at the last fit of the frame
     SpotFrame frame = {0.0, 0.0, 0.0, 0.0};  // the frame of that fit (for its pictures)
+    // The window's pixel format was refused: its box has been shown and the
+    // loop asked to end, so later resizes ask neither again.
+    bool pixelFormatRefused = false;
 };
 
 extern SpotWindowState F1SpotState;

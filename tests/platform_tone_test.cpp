@@ -227,6 +227,22 @@ TEST(TonePlayer, StartAndBeepReturnWhenTheServerNeverAnswers) {
     RunShell("rm -rf " + dir);
 }
 
+// The server goes away in the middle of a run of tones: Beep keeps returning at
+// once and the stop (as at exit) does not wait for tones nobody can play.
+TEST(TonePlayer, ASoundServerKilledWhileTonesPlayCostsOnlySilence) {
+    PrivateServer server;
+    ASSERT_TRUE(server.Start()) << "pulseaudio did not start";
+    StartTonePlayer();
+    for (int i = 0; i < 10; ++i) Beep(400, 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the first tones are playing
+    kill(server.pid, SIGKILL);
+    waitpid(server.pid, nullptr, 0);
+    server.pid = -1;
+    for (int i = 0; i < 40; ++i) Beep(1000, 60);
+    SUCCEED() << "every beep returned";
+    StopTonePlayer();  // a hang here is what the test's time limit catches
+}
+
 TEST(TonePlayer, EveryToneIsRecordedWhetherOrNotItSounds) {
     ClearRecordedTones();
     Beep(400, 60);

@@ -12,3 +12,7 @@ set_tests_properties(app_soak_test_fresh_seed PROPERTIES LABELS gl TIMEOUT 900
 catoptrix_add_test(app_extremes_test LABEL gl
   SOURCES app_fixture.cpp app_extremes_test.cpp
   LIBS catoptrix_app catoptrix_platform_headless)
+
+catoptrix_add_test(app_environment_faults_test LABEL gl
+  SOURCES app_fixture.cpp app_environment_faults_test.cpp
+  LIBS catoptrix_app catoptrix_platform_headless)
