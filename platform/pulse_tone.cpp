@@ -4,12 +4,14 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <csignal>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,6 +22,14 @@ namespace {
 constexpr int SampleRate = 44100;
 constexpr int ConnectDeadlineMs = 1500;  // a server that never answers is given up after this
 constexpr int DrainSlackMs = 1000;       // beyond the tone's own duration
+constexpr int StopGraceMs = 250;         // for a connection still being made at the stop
+constexpr long long kNever = std::numeric_limits<long long>::max();
+
+long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // The player's state is never destroyed: a program may exit while the thread still
 // waits on a tone, and static destructors must not pull the mutex from under it.
@@ -28,6 +38,10 @@ struct PlayerState {
     std::condition_variable toneQueued;
     std::deque<ToneEvent> pending;
     bool stopping = false;
+    // Set by the stop: a connection still being made is given up shortly after
+    // (a server that answers at all answers within it), so a server that accepts
+    // and never answers does not hold up the program's exit.
+    std::atomic<long long> abandonConnectingAt{kNever};
     std::thread thread;
 };
 PlayerState& player = *new PlayerState;
@@ -67,7 +81,7 @@ class PulseConnection {
                 const pa_context_state_t state = pa_context_get_state(context);
                 return !PA_CONTEXT_IS_GOOD(state) || state == PA_CONTEXT_READY;
             },
-            ConnectDeadlineMs);
+            ConnectDeadlineMs, true);
         if (!connected || pa_context_get_state(context) != PA_CONTEXT_READY) return false;
 
         const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, SampleRate, 1};
@@ -89,7 +103,7 @@ class PulseConnection {
                 const pa_stream_state_t state = pa_stream_get_state(stream);
                 return !PA_STREAM_IS_GOOD(state) || state == PA_STREAM_READY;
             },
-            ConnectDeadlineMs);
+            ConnectDeadlineMs, true);
         return ready && pa_stream_get_state(stream) == PA_STREAM_READY;
     }
 
@@ -134,14 +148,19 @@ class PulseConnection {
         return samples;
     }
 
-    // Runs the mainloop until done() or the deadline; false on the deadline or a loop error.
-    bool RunUntil(const std::function<bool()>& done, int deadlineMs) {
+    // Runs the mainloop until done() or the deadline; false on the deadline or a loop
+    // error, and while connecting also once the stop's grace has run out (it looks
+    // every 20 ms).
+    bool RunUntil(const std::function<bool()>& done, int deadlineMs, bool connecting = false) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
         while (!done()) {
+            if (connecting && NowMs() >= player.abandonConnectingAt) return false;
             const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
                 end - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
-            if (pa_mainloop_prepare(loop, int(left.count())) < 0 || pa_mainloop_poll(loop) < 0 ||
+            const long slice =
+                connecting ? std::min<long>(left.count(), 20000) : long(left.count());
+            if (pa_mainloop_prepare(loop, int(slice)) < 0 || pa_mainloop_poll(loop) < 0 ||
                 pa_mainloop_dispatch(loop) < 0)
                 return false;
         }
@@ -177,6 +196,7 @@ void StartTonePlayer() {
     std::lock_guard<std::mutex> lock(player.mutex);
     if (player.thread.joinable()) return;
     player.stopping = false;
+    player.abandonConnectingAt = kNever;
     player.thread = std::thread(PlayTones);
     SetToneSink(QueueTone);
 }
@@ -187,6 +207,7 @@ void StopTonePlayer() {
         if (!player.thread.joinable()) return;
         SetToneSink(nullptr);
         player.stopping = true;
+        player.abandonConnectingAt = NowMs() + StopGraceMs;
     }
     player.toneQueued.notify_all();
     player.thread.join();

@@ -16,3 +16,12 @@ catoptrix_add_test(app_extremes_test LABEL gl
 catoptrix_add_test(app_environment_faults_test LABEL gl
   SOURCES app_fixture.cpp app_environment_faults_test.cpp
   LIBS catoptrix_app catoptrix_platform_headless)
+
+if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
+  catoptrix_add_test(environment_gui_test LABEL gui TIMEOUT 300
+    SOURCES gui/x_session.cpp gui/environment_gui_test.cpp
+    LIBS)
+  target_compile_definitions(environment_gui_test PRIVATE
+                             CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
+  add_dependencies(environment_gui_test catoptrix)
+endif()
