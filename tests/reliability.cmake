@@ -25,3 +25,12 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
                              CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
   add_dependencies(environment_gui_test catoptrix)
 endif()
+
+if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
+  catoptrix_add_test(soak_gui_test LABEL gui TIMEOUT 600
+    SOURCES gui/x_session.cpp gui/x_grab.cpp gui/viewer_session.cpp gui/soak_gui_test.cpp
+    LIBS)
+  target_compile_definitions(soak_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
+  target_link_libraries(soak_gui_test PRIVATE PkgConfig::GUI_TEST_XCB)
+  add_dependencies(soak_gui_test catoptrix)
+endif()

@@ -1,0 +1,158 @@
+// The real viewer in its own X server under 2,000 events of real input from a
+// seeded generator: keys bound and unbound, characters, left drags over the
+// view and across its edges, both spot windows opened from the menu and closed
+// by "Close", Up, Down and R in them. Resident memory and the X windows of the
+// session are measured before and after; the view still answers, and Escape
+// then ends the program with code 0 within a second.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/gui/viewer_session.h"
+
+namespace {
+
+long ResidentKilobytesOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Every window the X server holds (the viewer's, the window manager's frames).
+int XWindowCount() {
+    std::istringstream tree(RunCapture("xwininfo -root -tree 2>/dev/null"));
+    int count = 0;
+    for (std::string line; std::getline(tree, line);)
+        if (line.find("0x") != std::string::npos) ++count;
+    return count;
+}
+
+const char* const kKeys[] = {"Left", "Right", "Up",      "Down",   "F1", "F2", "F3", "F4",
+                             "M",    "m",     "X",       "x",      "Y",  "y",  "Z",  "z",
+                             "r",    "Home",  "c",       "a",      "q",  "1",  "F5", "F12",
+                             "Tab",  "space", "Page_Up", "Insert", "R",  "b"};
+
+class SoakGui : public ::testing::Test {
+  protected:
+    void TearDown() override { StopViewer(&run); }
+
+    // `count` key presses to the window that has the focus, in one xdotool call.
+    int Keys(std::mt19937& random, int count) {
+        std::string keys;
+        for (int i = 0; i < count; ++i)
+            keys += std::string(" ") + kKeys[random() % (sizeof kKeys / sizeof kKeys[0])];
+        Xdotool("key --delay 2" + keys);
+        return count;
+    }
+
+    // A left drag of `steps` moves that wanders in random steps, sometimes out of
+    // the view and back.
+    int Drag(std::mt19937& random, int steps) {
+        const ScreenRect& c = run.client;
+        int x = c.x + 20 + int(random() % unsigned(c.width - 40));
+        int y = c.y + 40 + int(random() % unsigned(c.height - 80));
+        std::string command =
+            "mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1";
+        for (int i = 0; i < steps; ++i) {
+            x += int(random() % 81) - 40;
+            y += int(random() % 81) - 40;
+            command += " mousemove " + std::to_string(x) + " " + std::to_string(y);
+        }
+        Xdotool(command + " mouseup 1");
+        return steps + 2;
+    }
+
+    int SpotWindows(std::mt19937& random) {
+        const bool f1 = random() % 2;
+        const std::string title = f1 ? "F1 Spot Diagram" : "F2 Spot Diagram";
+        const std::vector<unsigned long> open = FindWindows(title);
+        if (open.empty()) {
+            ChooseMenu(run.mainWindow, kWindowsMenu, f1 ? kF1SpotItem : kF2SpotItem);
+            return 4;
+        }
+        Focus(open[0]);
+        const char* spotKeys[] = {"Up", "Down", "Up", "R"};
+        std::string keys;
+        for (int i = 0; i < 10; ++i) keys += std::string(" ") + spotKeys[random() % 4];
+        Xdotool("key --delay 2" + keys);
+        if (random() % 2) ChooseMenu(open[0], kFileMenu, kSpotCloseItem);
+        Focus(run.mainWindow);
+        return 14;
+    }
+
+    ViewerRun run;
+};
+
+TEST_F(SoakGui, TwoThousandEventsLeaveMemoryAndWindowsFlatAndEscapeEndsItInASecond) {
+    const unsigned seed = std::random_device()();
+    std::printf("GUI soak seed %u\n", seed);
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937 random(seed);
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    Focus(run.mainWindow);
+    // One round of everything first, so that what is built once (the spot
+    // windows' first opening, the menus' popups) is in the "before" figures.
+    ChooseMenu(run.mainWindow, kWindowsMenu, kF1SpotItem);
+    ChooseMenu(run.mainWindow, kWindowsMenu, kF2SpotItem);
+    for (const char* title : {"F1 Spot Diagram", "F2 Spot Diagram"})
+        for (unsigned long w : FindWindows(title)) ChooseMenu(w, kFileMenu, kSpotCloseItem);
+    Focus(run.mainWindow);
+    StillPicture(run.client);
+    const long residentBefore = ResidentKilobytesOf(run.pid);
+    const int windowsBefore = XWindowCount();
+
+    const auto start = std::chrono::steady_clock::now();
+    int events = 0;
+    while (events < 2000) {
+        ASSERT_TRUE(IsRunning(run.pid)) << "ended after " << events << " events";
+        switch (random() % 4) {
+            case 0:
+            case 1: events += Keys(random, 40); break;
+            case 2: events += Drag(random, 20); break;
+            default: events += SpotWindows(random); break;
+        }
+    }
+    for (const char* title : {"F1 Spot Diagram", "F2 Spot Diagram"})
+        for (unsigned long w : FindWindows(title)) ChooseMenu(w, kFileMenu, kSpotCloseItem);
+    Focus(run.mainWindow);
+    StillPicture(run.client);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long residentAfter = ResidentKilobytesOf(run.pid);
+    const int windowsAfter = XWindowCount();
+    std::printf(
+        "GUI soak: %d events in %.1f s; resident %ld kB before, %ld kB after; X windows "
+        "%d before, %d after\n",
+        events, seconds, residentBefore, residentAfter, windowsBefore, windowsAfter);
+    EXPECT_EQ(windowsAfter, windowsBefore) << "X windows left behind";
+    // Runs here grow by 3 to 4 MB, what Qt and the GL driver keep of states first met
+    // in the storm; the faults this guards against grew by tens of megabytes.
+    EXPECT_LE(residentAfter - residentBefore, 8192) << "resident memory grew";
+
+    // The view still answers, and Escape ends the program at once.
+    PressKeys("Home");
+    const Image before = StillPicture(run.client, "soak-after-home");
+    PressKeys("Right", 10);
+    EXPECT_GT(CountDifferentPixels(StillPicture(run.client), before), 200);
+    const auto escape = std::chrono::steady_clock::now();
+    PressKeys("Escape");
+    int code = -1;
+    ASSERT_TRUE(WaitForExit(run.pid, 10, &code)) << "Escape did not end the program";
+    const double toExit =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - escape).count();
+    std::printf("GUI soak: exit %.2f s after Escape\n", toExit);
+    run.pid = 0;
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(toExit, 1.0);
+}
+
+}  // namespace
