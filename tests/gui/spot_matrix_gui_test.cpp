@@ -1,18 +1,26 @@
 // The Spot Matrix window in the real viewer: it opens from the Windows menu,
 // each panel holds the spots of its bundle (rays less the lost ones), the F2
 // row is diffraction limited at every field, a row follows its spot window
-// through focus, best focus brings the on-axis row back to nominal, and Save
-// Picture writes the window's figure as PNG and SVG.
+// through focus, best focus brings the on-axis row back to nominal, Save
+// Picture writes the window's figure as PNG and SVG, and the spots on the
+// screen are as many as the report tool counts.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/gui/viewer_session.h"
 
@@ -61,21 +69,100 @@ std::vector<PanelFigures> CopyFigures(unsigned long matrix) {
     return panels;
 }
 
+// The plot squares of the figure, row by row and left to right, found from
+// their grey frames: the only upright lines in the figure longer than
+// `minimumSide` pixels. Each square is given without its frame.
+std::vector<ScreenRect> PlotSquares(const Image& figure, int minimumSide) {
+    auto isFrame = [&](int x, int y) {
+        const uint8_t* p = figure.At(x, y);
+        const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+        return hi - lo <= 3 && lo >= 110 && hi <= 225;
+    };
+    struct Edge {
+        int x, top, bottom;
+    };
+    std::vector<Edge> edges;
+    for (int x = 0; x < figure.width; ++x) {
+        for (int y = 0; y < figure.height;) {
+            int end = y;
+            while (end < figure.height && isFrame(x, end)) ++end;
+            if (end - y >= minimumSide) edges.push_back({x, y, end});
+            y = std::max(end, y + 1);
+        }
+    }
+    // Rows by the height of their top edges; left and right edges alternate.
+    std::stable_sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) {
+        return a.top + 3 < b.top || (std::abs(a.top - b.top) <= 3 && a.x < b.x);
+    });
+    // An edge that falls between two pixel columns shows in both.
+    std::vector<Edge> lines;
+    for (const Edge& e : edges)
+        if (lines.empty() || std::abs(lines.back().top - e.top) > 3 || e.x - lines.back().x > 2)
+            lines.push_back(e);
+    edges = lines;
+    std::vector<ScreenRect> squares;
+    for (size_t i = 0; i + 1 < edges.size(); i += 2) {
+        const Edge& l = edges[i];
+        const Edge& r = edges[i + 1];
+        if (std::abs(l.top - r.top) > 3) return {};  // not a grid of squares
+        squares.push_back({l.x + 3, l.top + 3, r.x - l.x - 6, l.bottom - l.top - 6});
+    }
+    return squares;
+}
+
+// Connected groups (8-neighbours) of pixels within `tolerance` of a colour.
+int CountBlobs(const Image& image, int r, int g, int b, int tolerance) {
+    auto matches = [&](int x, int y) {
+        const uint8_t* p = image.At(x, y);
+        return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
+               std::abs(p[2] - b) <= tolerance;
+    };
+    std::vector<char> seen(size_t(image.width) * image.height, 0);
+    int blobs = 0;
+    for (int y0 = 0; y0 < image.height; ++y0)
+        for (int x0 = 0; x0 < image.width; ++x0) {
+            if (seen[size_t(y0) * image.width + x0] || !matches(x0, y0)) continue;
+            std::vector<std::pair<int, int>> stack = {{x0, y0}};
+            seen[size_t(y0) * image.width + x0] = 1;
+            while (!stack.empty()) {
+                const auto [x, y] = stack.back();
+                stack.pop_back();
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int u = x + dx, v = y + dy;
+                        if (u < 0 || v < 0 || u >= image.width || v >= image.height) continue;
+                        char& s = seen[size_t(v) * image.width + u];
+                        if (s || !matches(u, v)) continue;
+                        s = 1;
+                        stack.push_back({u, v});
+                    }
+            }
+            ++blobs;
+        }
+    return blobs;
+}
+
 class SpotMatrixGui : public ::testing::Test {
   protected:
     void TearDown() override { StopViewer(&run); }
+    // Starts the viewer and opens the Spot Matrix from the Windows menu.
+    void OpenMatrix() {
+        StartViewer(&run, true);
+        ASSERT_FALSE(HasFatalFailure());
+        Focus(run.mainWindow);
+        ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kSpotMatrixItem));
+        matrix = WaitForWindow("Spot Matrix", 20);
+        ASSERT_NE(matrix, 0u) << "no Spot Matrix window";
+    }
     TemporaryHome temporaryHome;
     const std::string& home = temporaryHome.path;
     ViewerRun run;
+    unsigned long matrix = 0;
 };
 
 TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
-    StartViewer(&run, true);
+    OpenMatrix();
     ASSERT_FALSE(HasFatalFailure());
-    Focus(run.mainWindow);
-    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kSpotMatrixItem));
-    const unsigned long matrix = WaitForWindow("Spot Matrix", 20);
-    ASSERT_NE(matrix, 0u) << "no Spot Matrix window";
     const ScreenRect area = WindowRect(matrix);
     Focus(matrix);
     const Image nominal = StillPicture(area, "spot_matrix_nominal");
@@ -180,6 +267,80 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
     std::stringstream svgText;
     svgText << svg.rdbuf();
     EXPECT_NE(svgText.str().find("<svg"), std::string::npos);
+}
+
+TEST_F(SpotMatrixGui, ShowsAsManySpotsPerBundleAsTheReportCounts) {
+    // The report's spots at F2, bundle by bundle and ring by ring: a point is
+    // [bundle, ring, ray, x, y]; the rays lost on the way have none. Each
+    // bundle's points are as many as its statistics count.
+    const nlohmann::json report =
+        nlohmann::json::parse(RunCapture(CATOPTRIX_REPORT_TOOL " --json --quiet 2>/dev/null"));
+    std::map<std::pair<int, int>, int> perRing;  // (bundle, ring) -> spots
+    int rim = 0;
+    for (const nlohmann::json& point : report["spots"]["F2"]["points"]) {
+        ++perRing[{point[0].get<int>(), point[1].get<int>()}];
+        rim = std::max(rim, point[1].get<int>());
+    }
+    const nlohmann::json& bundles = report["statistics"]["F2"]["bundles"];
+    ASSERT_EQ(bundles.size(), 6u);
+    for (const nlohmann::json& b : bundles) {
+        int spots = 0;
+        for (int ring = 0; ring <= rim; ++ring) spots += perRing[{b["bundle"].get<int>(), ring}];
+        ASSERT_EQ(spots, b["spots"].get<int>()) << "bundle " << b["bundle"];
+    }
+    // The picture must show an absence too: one field loses its chief rays.
+    int withoutChief = 0;
+    for (const nlohmann::json& b : bundles)
+        withoutChief += perRing[{b["bundle"].get<int>(), 0}] == 0;
+    EXPECT_EQ(withoutChief, 1);
+
+    OpenMatrix();
+    ASSERT_FALSE(HasFatalFailure());
+    const ScreenRect area = WindowRect(matrix);
+
+    // At the nominal plane F2 is sharp and each bundle's spots fall on one
+    // another. Forty steps beyond it the defocus blur (a circle per ring)
+    // outgrows the residual aberration and the Airy circle: the rim's 16
+    // spots stand apart outside the Airy circle, and the chief ray lies alone
+    // at the centre. (F1 is not counted: its coma keeps the rim's spots of
+    // the outer fields bunched on one side even 600 steps either way.)
+    constexpr int kSteps = 40;
+    Focus(matrix);
+    PressKeys("Down", kSteps);
+    std::vector<PanelFigures> panels;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        panels = CopyFigures(matrix);
+    } while ((panels.size() != 12u ||
+              std::fabs(panels[6].offset - kSteps * panels[6].step) > 1e-3 * panels[6].step) &&
+             std::chrono::steady_clock::now() < deadline);
+    ASSERT_EQ(panels.size(), 12u);
+    ASSERT_NEAR(panels[6].offset, kSteps * panels[6].step, 1e-3 * panels[6].step)
+        << "the F2 row never reached its plane";
+    const Image figure = StillPicture(area, "spot_matrix_counted");
+
+    // A panel's side is about a fifth of the window's height; nothing else
+    // upright in the figure is an eighth of it long.
+    const std::vector<ScreenRect> squares = PlotSquares(figure, area.height / 8);
+    ASSERT_EQ(squares.size(), 12u) << "the plot squares were not found";
+    for (size_t i = 0; i < bundles.size(); ++i) {
+        const int bundle = bundles[i]["bundle"].get<int>();
+        ASSERT_EQ(panels[6 + i].spots, bundles[i]["spots"].get<int>()) << "columns out of order";
+        const Image panel = Crop(figure, squares[6 + i]);
+        // Rim spots are drawn in (204, 25, 25), the Airy circle in (217, 25,
+        // 25) and only antialiased: a tight tolerance tells them apart.
+        EXPECT_EQ(CountBlobs(panel, 204, 25, 25, 8), (perRing[{bundle, rim}]))
+            << panels[6 + i].bundle << ": rim spots";
+        // The chief rays of a bundle meet in one point, (25, 25, 25) near
+        // the centroid at the panel's centre: one spot there, none where they
+        // are lost. The middle half of the panel keeps the scale bar's
+        // antialiased black text out of the count.
+        const ScreenRect middle = {panel.width / 4, panel.height / 4, panel.width / 2,
+                                   panel.height / 2};
+        EXPECT_EQ(CountBlobs(Crop(panel, middle), 25, 25, 25, 10),
+                  std::min(1, (perRing[{bundle, 0}])))
+            << panels[6 + i].bundle << ": chief spots";
+    }
 }
 
 }  // namespace
