@@ -75,9 +75,15 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
         const ScreenRect view = {run.client.x, run.client.y + 20, 600, 600};
         const Image before = Crop(TakeScreenshot(""), view);
         PressKeys("Right", 5);
-        Pause(0.3);
-        const bool moved = CountDifferentPixels(Crop(TakeScreenshot(""), view), before) > 200;
+        // The picture is redrawn once the keys have been handled: wait for it
+        // (a loaded machine can take a while), but not for ever.
+        bool moved = false;
+        for (int poll = 0; poll < 40 && !moved; ++poll) {
+            moved = CountDifferentPixels(Crop(TakeScreenshot(""), view), before) > 200;
+            if (!moved) Pause(0.1);
+        }
         PressKeys("Left", 5);
+        StillPicture(view);  // back where it was before the next action
         return moved;
     }
 
