@@ -136,7 +136,13 @@ TEST_F(SoakGui, TwoThousandEventsLeaveMemoryAndWindowsFlatAndEscapeEndsItInASeco
     EXPECT_EQ(windowsAfter, windowsBefore) << "X windows left behind";
     // Runs here grow by 3 to 4 MB, what Qt and the GL driver keep of states first met
     // in the storm; the faults this guards against grew by tens of megabytes.
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitized viewer's quarantine keeps freed memory resident on purpose;
+    // leaks are its leak check's to find, at the exit below.
+    std::printf("GUI soak: resident memory not checked under AddressSanitizer\n");
+#else
     EXPECT_LE(residentAfter - residentBefore, 8192) << "resident memory grew";
+#endif
 
     // The view still answers, and Escape ends the program at once.
     PressKeys("Home");
