@@ -183,7 +183,7 @@ ScreenRect WindowRect(unsigned long window) {
 
 Image TakeScreenshot(const std::string& pngPath) {
     Image image;
-    std::string ppm = ShotDirectory() + "/last.ppm";
+    const std::string ppm = ScratchDirectory() + "/last.ppm";
     RunCapture("import -window root -depth 8 ppm:" + ppm + " 2>/dev/null");
     ReadPpm(ppm, &image);
     if (!pngPath.empty()) RunCapture("convert " + ppm + " " + pngPath + " 2>/dev/null");
@@ -191,7 +191,7 @@ Image TakeScreenshot(const std::string& pngPath) {
 }
 
 bool ReadImageFile(const std::string& path, Image* image) {
-    const std::string ppm = ShotDirectory() + "/read.ppm";
+    const std::string ppm = ScratchDirectory() + "/read.ppm";
     RunCapture("convert '" + path + "' -depth 8 -alpha off ppm:" + ppm + " 2>/dev/null");
     return ReadPpm(ppm, image);
 }
@@ -233,6 +233,26 @@ int CountDifferentPixels(const Image& a, const Image& b) {
     for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
         if (memcmp(&a.rgb[i], &b.rgb[i], 3) != 0) ++n;
     return n;
+}
+
+// The screen grabs and conversions that tests only read back live in a folder
+// of this process's own: the GUI test programs run side by side, and a shared
+// file would hand one of them another X server's screen.
+std::string ScratchDirectory() {
+    static std::string dir = [] {
+        char name[] = "/tmp/catoptrix-gui-scratch-XXXXXX";
+        const char* made = mkdtemp(name);
+        std::string d = made ? made : ShotDirectory();
+        if (made) {
+            static std::string toRemove = d;
+            atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(toRemove, ignored);
+            });
+        }
+        return d;
+    }();
+    return dir;
 }
 
 std::string ShotDirectory() {

@@ -70,8 +70,10 @@ int CountNonBlack(const Image& image);
 // Pixels whose colour differs between two images of the same size.
 int CountDifferentPixels(const Image& a, const Image& b);
 
-// Where screenshots of this run are kept.
+// Where screenshots of this run are kept, for a person to look at.
 std::string ShotDirectory();
+// A private folder of this process for screen grabs that are only read back.
+std::string ScratchDirectory();
 
 // Sleeps for `seconds`.
 void Pause(double seconds);
