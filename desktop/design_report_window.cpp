@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -31,6 +30,7 @@
 #include "app/main_window.h"
 #include "design/design_file.h"
 #include "desktop/current_planes.h"
+#include "desktop/screen_fit.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "model/telescope_design.h"
@@ -92,10 +92,7 @@ class DesignReportWindow : public QWidget {
         connect(save, &QPushButton::clicked, [this] { Save(); });
         connect(close, &QPushButton::clicked, [this] { this->close(); });
         // Wide enough for the report's widest table, within the screen.
-        QSize size(1060, 720);
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            size = size.boundedTo(screen->availableGeometry().size() * 0.92);
-        resize(size);
+        FitOnScreen(this, QSize(1060, 720));
         Run();
     }
 

@@ -16,7 +16,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
@@ -34,6 +33,7 @@
 #include "desktop/current_planes.h"
 #include "desktop/painter_canvas.h"
 #include "desktop/picture_output.h"
+#include "desktop/screen_fit.h"
 #include "model/records.h"
 #include "spot/spot_statistics.h"
 #include "spot/spot_view.h"
@@ -107,10 +107,7 @@ class SpotMatrixWindow : public QWidget {
         layout->addWidget(view, 1);
         setFocusPolicy(Qt::StrongFocus);
         // As large as the figure wants, within the screen.
-        QSize size(1180, 760);
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            size = size.boundedTo(screen->availableGeometry().size() * 0.92);
-        resize(size);
+        FitOnScreen(this, QSize(1180, 760));
         Refresh();
     }
 
