@@ -7,6 +7,8 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/qt_frame.h"
 
@@ -33,10 +35,20 @@ bool ProbeOpenGL(std::string& error, int& maxViewportSide) {
     }
     GLint dimensions[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dimensions);
-    const bool draws = glGetString(GL_VERSION) != nullptr;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    const bool draws = version != nullptr;
+    if (draws) std::sscanf(version, "%d.%d", &major, &minor);
     context.doneCurrent();
     if (!draws) {
         error = "the OpenGL driver answers no query";
+        return false;
+    }
+    // Every picture is drawn with OpenGL 1.1 (polygon modes, edge flags, double
+    // matrices): an older implementation cannot draw them.
+    if (major < 1 || (major == 1 && minor < 1)) {
+        error = "OpenGL 1.1 or later is needed; the display offers OpenGL " +
+                std::to_string(major) + "." + std::to_string(minor);
         return false;
     }
     maxViewportSide = std::min(dimensions[0], dimensions[1]);

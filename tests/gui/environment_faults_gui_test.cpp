@@ -108,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
     Drivers, WithoutOpenGL,
     ::testing::Values(GLCase{"NoDriverFolder", "LIBGL_DRIVERS_PATH", "/nonexistent"},
                       GLCase{"BogusGalliumDriver", "GALLIUM_DRIVER", "bogus"},
-                      GLCase{"NoQtGLIntegration", "QT_XCB_GL_INTEGRATION", "none"}),
+                      GLCase{"NoQtGLIntegration", "QT_XCB_GL_INTEGRATION", "none"},
+                      // Mesa then reports OpenGL 1.0, older than the drawing needs.
+                      GLCase{"OpenGLOlderThan11", "MESA_GL_VERSION_OVERRIDE", "1.0"}),
     [](const ::testing::TestParamInfo<GLCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
