@@ -93,7 +93,7 @@ TEST_F(SpotWindowTest, OpensTopmostAtItsPlaceOnTheNominalPlane) {
         EXPECT_EQ(observationPlaneZ[k.kind], *k.nominal);
         EXPECT_TRUE(MainContextIsCurrent());
     }
-    EXPECT_EQ(AiryRadiusF1, ComputeAiryRadiusF1());
+    EXPECT_EQ(AiryRadiusF1, 1.2290150719612352e-05);  // the design figure of the report
     EXPECT_EQ(AiryRadiusF2, 8.333842114098158e-06);
 }
 
