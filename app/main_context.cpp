@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "app/app_state.h"
+#include "app/resource_log.h"
 #include "app/startup_timeline.h"
 #include "view3d/camera.h"
 #include "view3d/scene_drawing.h"
@@ -58,6 +59,9 @@ void SwapMainBuffers() {
     SwapBuffers(MainDC);
     MarkStartupStep(StartupStep::FirstFrame);
     WriteStartupTimeline();
+    static bool firstFrameLogged = false;
+    if (!firstFrameLogged) LogPlatformResources("first-frame");
+    firstFrameLogged = true;
 }
 
 void MakeMainContextCurrent() { MakeCurrent(MainDC, MainRC); }

@@ -9,6 +9,7 @@
 #include "app/desktop_services.h"
 #include "app/early_model.h"
 #include "app/main_context.h"
+#include "app/resource_log.h"
 #include "app/spot_window.h"
 #include "model/lost_rays.h"
 #include "model/ray_tables.h"
@@ -34,6 +35,7 @@ void OnCreate(WindowHandle window) {
 }
 
 void OnDestroy() {
+    LogPlatformResources("exit");
     // The spot windows draw from the same tables: they go first, then nothing
     // queued can reach a drawing routine once the tables are released.
     CloseSpotWindows();

@@ -5,6 +5,8 @@
 // session are measured before and after; the view still answers, and Escape
 // then ends the program with code 0 within a second.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -33,6 +35,36 @@ int XWindowCount() {
     for (std::string line; std::getline(tree, line);)
         if (line.find("0x") != std::string::npos) ++count;
     return count;
+}
+
+// One line of the viewer's resource log.
+struct ResourceLine {
+    bool found = false;
+    int windows = 0;
+    long contextsLive = 0, contextsCreated = 0, contextsDeleted = 0;
+};
+
+ResourceLine ReadResourceLine(const std::string& path, const std::string& moment) {
+    std::ifstream log(path);
+    ResourceLine line;
+    for (std::string text; std::getline(log, text);) {
+        std::istringstream fields(text);
+        std::string name, word;
+        fields >> name;
+        if (name != moment) continue;
+        line.found = true;
+        while (fields >> word) {
+            if (word == "windows")
+                fields >> line.windows;
+            else if (word == "contexts-live")
+                fields >> line.contextsLive;
+            else if (word == "contexts-created")
+                fields >> line.contextsCreated;
+            else if (word == "contexts-deleted")
+                fields >> line.contextsDeleted;
+        }
+    }
+    return line;
 }
 
 const char* const kKeys[] = {"Left", "Right", "Up",      "Down",   "F1", "F2", "F3", "F4",
@@ -96,7 +128,16 @@ TEST_F(SoakGui, TwoThousandEventsLeaveMemoryAndWindowsFlatAndEscapeEndsItInASeco
     std::printf("GUI soak seed %u\n", seed);
     RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
+    // The viewer appends what it holds of the platform at its first frame and at
+    // its end: the rendering contexts it holds are read from there.
+    char logName[] = "/tmp/catoptrix-soak-resources-XXXXXX";
+    const int logFd = mkstemp(logName);
+    ASSERT_GE(logFd, 0);
+    close(logFd);
+    const std::string resourceLog = logName;
+    setenv("CATOPTRIX_RESOURCE_LOG", resourceLog.c_str(), 1);
     StartViewer(&run, true);
+    unsetenv("CATOPTRIX_RESOURCE_LOG");
     ASSERT_FALSE(HasFatalFailure());
     Focus(run.mainWindow);
     // One round of everything first, so that what is built once (the spot
@@ -159,6 +200,22 @@ TEST_F(SoakGui, TwoThousandEventsLeaveMemoryAndWindowsFlatAndEscapeEndsItInASeco
     run.pid = 0;
     EXPECT_EQ(code, 0);
     EXPECT_LT(toExit, 1.0);
+
+    // With the spot windows closed again, the viewer holds what it held at its
+    // first frame: its one window with one rendering context, however many
+    // contexts the storm's resizes and openings made and deleted.
+    const ResourceLine atFirstFrame = ReadResourceLine(resourceLog, "first-frame");
+    const ResourceLine atExit = ReadResourceLine(resourceLog, "exit");
+    unlink(resourceLog.c_str());
+    std::printf(
+        "GUI soak: rendering contexts live %ld at the first frame, %ld at the end; "
+        "%ld created and %ld deleted in all\n",
+        atFirstFrame.contextsLive, atExit.contextsLive, atExit.contextsCreated,
+        atExit.contextsDeleted);
+    ASSERT_TRUE(atFirstFrame.found && atExit.found) << "no resource log in " << resourceLog;
+    EXPECT_EQ(atExit.windows, atFirstFrame.windows);
+    EXPECT_EQ(atExit.contextsLive, atFirstFrame.contextsLive) << "rendering contexts kept";
+    EXPECT_GT(atExit.contextsCreated, atFirstFrame.contextsCreated);
 }
 
 }  // namespace
