@@ -28,7 +28,10 @@ int SetupPixelFormat(DeviceContext dc) {
 }
 
 double ClientAspect(int width, int height, double previous) {
-    if (height == 0) return previous;
+    // NOTE: a client with no height or no width shows nothing; its ratio would
+    // be infinite or zero and give the projection an empty box (a GL error), so
+    // the last ratio stands until the window has an area again.
+    if (height <= 0 || width <= 0) return previous;
     return double(width) / double(height);
 }
 

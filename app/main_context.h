@@ -29,6 +29,6 @@ void MakeMainContextCurrent();
 // Deletes the main window's contexts (at its destruction).
 void ReleaseMainContext();
 
-// Client width / height, or `previous` when the height is 0 (a window shrunk
-// to its title bar has no meaningful aspect; the last one is kept).
+// Client width / height, or `previous` when the width or the height is 0 (a
+// window shrunk to nothing has no meaningful aspect; the last one is kept).
 double ClientAspect(int width, int height, double previous);

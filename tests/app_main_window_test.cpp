@@ -284,9 +284,11 @@ TEST_F(MainWindowTest, AResizeReplacesTheContextsAndKeepsTheView) {
     PumpMessages();
 }
 
-TEST(MainContext, AZeroClientHeightKeepsTheLastAspect) {
+TEST(MainContext, AZeroClientHeightOrWidthKeepsTheLastAspect) {
     EXPECT_EQ(ClientAspect(800, 600, 2.0), 800.0 / 600.0);
     EXPECT_EQ(ClientAspect(800, 0, 1.25), 1.25);
+    // A zero width would give a projection box of zero width, which GL refuses.
+    EXPECT_EQ(ClientAspect(0, 600, 1.25), 1.25);
 }
 
 TEST_F(MainWindowTest, AFailedPixelFormatShowsOneBoxAndEndsTheLoopWithZero) {
