@@ -55,6 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"NoDisplayAtAll", "", "DISPLAY is not set"}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
+#if defined(__SANITIZE_ADDRESS__)
+// A GL driver that Mesa loads and then gives up on is unloaded again with what it
+// allocated still held; with its module gone, the leak checker can name no library
+// to suppress. The leak check is left off for these runs only: what they test is
+// the box and the exit code, and every other run of the viewer keeps it.
+#define WITHOUT_LEAK_CHECK "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
+#else
+#define WITHOUT_LEAK_CHECK ""
+#endif
+
 struct GLCase {
     const char* name;
     const char* variable;
@@ -78,7 +88,8 @@ TEST_P(WithoutOpenGL, ABoxSaysWhatIsMissingAndTheViewerExitsWithOne) {
     // while the box is answered here.
     std::string output;
     std::thread viewer([&output] {
-        output = RunCapture("LIBGL_ALWAYS_SOFTWARE=1 " CATOPTRIX_VIEWER " 2>&1; echo exit=$?");
+        output = RunCapture(WITHOUT_LEAK_CHECK "LIBGL_ALWAYS_SOFTWARE=1 " CATOPTRIX_VIEWER
+                                               " 2>&1; echo exit=$?");
     });
     const unsigned long box = WaitForWindow("Error", 60);
     EXPECT_NE(box, 0u) << c.name;
