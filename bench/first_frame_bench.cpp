@@ -79,7 +79,9 @@ Run LaunchOnce(bool sequentialLate, int index) {
     run.stepsMs = ReadTimeline(timeline, launch);
     KillProgram(viewer);
     std::remove(timeline.c_str());
-    Pause(0.3);  // let the server forget the window
+    // The next run is timed from red in the band: wait until the server has
+    // taken this run's window off the screen.
+    PollUntil([] { return RedPixelsInBand() < 3; }, 10);
     return run;
 }
 

@@ -28,16 +28,14 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
     LIBS)
   target_compile_definitions(app_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>"
                              CATOPTRIX_REPORT_TOOL="$<TARGET_FILE:catoptrix-report>")
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(GUI_TEST_XCB REQUIRED IMPORTED_TARGET xcb)
   target_link_libraries(app_gui_test PRIVATE PkgConfig::GUI_TEST_XCB)
   add_dependencies(app_gui_test catoptrix catoptrix-report)
 
   # The viewer where it cannot work, and the ways its windows end.
   catoptrix_add_test(viewer_faults_gui_test LABEL gui TIMEOUT 900
-    SOURCES gui/x_session.cpp gui/viewer_session.cpp gui/environment_faults_gui_test.cpp
-            gui/quit_paths_gui_test.cpp
-    LIBS)
+    SOURCES gui/x_session.cpp gui/x_grab.cpp gui/viewer_session.cpp
+            gui/environment_faults_gui_test.cpp gui/quit_paths_gui_test.cpp
+    LIBS PkgConfig::GUI_TEST_XCB)
   target_compile_definitions(viewer_faults_gui_test PRIVATE
     CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>" CATOPTRIX_REPORT="$<TARGET_FILE:catoptrix-report>")
   add_dependencies(viewer_faults_gui_test catoptrix catoptrix-report)

@@ -57,76 +57,88 @@ TEST_F(MainWindowGui, ShowsTheTelescopeAndAnswersEveryViewKeyThenEscapeExitsWith
     EXPECT_EQ(Count(start, kPink), 0) << "no ray before F4";
     EXPECT_EQ(Count(start, kBlue), 0);
 
+    // Each input is followed by a wait for the picture to change from the one
+    // before it, then to stand still; `shown` is the picture on the screen.
     // F4: the last legs to F2; with F3 the field rays' whole paths (ring 3
     // is magenta too, so the axis line is checked with F3 alone below).
     PressKeys("F4");
-    EXPECT_GT(Count(StillPicture(view, "main_f4"), kPink), 50);
+    const Image lastLegs = ChangedPicture(start, view, "main_f4");
+    EXPECT_GT(Count(lastLegs, kPink), 50);
     PressKeys("F3");
-    const Image wholePaths = StillPicture(view, "main_f3_f4");
+    const Image wholePaths = ChangedPicture(lastLegs, view, "main_f3_f4");
     EXPECT_GT(CountNonBlack(wholePaths), CountNonBlack(start) + 2000);
     PressKeys("F3 F4");
-    EXPECT_EQ(CountDifferentPixels(StillPicture(view), start), 0);
+    EXPECT_EQ(CountDifferentPixels(ChangedPicture(wholePaths, view), start), 0);
     PressKeys("F3");
-    EXPECT_LT(Count(StillPicture(view, "main_f3"), kMagenta), 20);
+    const Image withoutAxis = ChangedPicture(start, view, "main_f3");
+    EXPECT_LT(Count(withoutAxis, kMagenta), 20);
     PressKeys("F3");
-    EXPECT_EQ(CountDifferentPixels(StillPicture(view), start), 0);
+    EXPECT_EQ(CountDifferentPixels(ChangedPicture(withoutAxis, view), start), 0);
 
     // F1: no black faces, so the lines behind them show as well.
     PressKeys("F1");
-    const Image unfilled = StillPicture(view, "main_f1");
+    const Image unfilled = ChangedPicture(start, view, "main_f1");
     EXPECT_GT(Count(unfilled, kRed), Count(start, kRed));
     PressKeys("F1");
-    EXPECT_EQ(CountDifferentPixels(StillPicture(view), start), 0);
+    EXPECT_EQ(CountDifferentPixels(ChangedPicture(unfilled, view), start), 0);
     // F2: red normals at the hits of the field rays, even with no segment drawn.
     PressKeys("F2");
-    EXPECT_GT(Count(StillPicture(view, "main_f2"), kRed), Count(start, kRed) + 50);
+    const Image normals = ChangedPicture(start, view, "main_f2");
+    EXPECT_GT(Count(normals, kRed), Count(start, kRed) + 50);
     PressKeys("F2");
-    EXPECT_EQ(CountDifferentPixels(StillPicture(view), start), 0);
+    EXPECT_EQ(CountDifferentPixels(ChangedPicture(normals, view), start), 0);
 
     // Pan: 20 steps of 1.3 % of the half-height (490 pixels) move the picture 64 pixels.
     double x0, y0, x1, y1;
     ASSERT_TRUE(Centroid(start, 255, 0, 0, &x0, &y0));
     PressKeys("Right", 20);
-    ASSERT_TRUE(Centroid(StillPicture(view, "main_pan_right"), 255, 0, 0, &x1, &y1));
+    Image shown = ChangedPicture(start, view, "main_pan_right");
+    ASSERT_TRUE(Centroid(shown, 255, 0, 0, &x1, &y1));
     EXPECT_NEAR(x1 - x0, 0.013 * 20 * view.height / 2, 8);
     PressKeys("Up", 10);
-    ASSERT_TRUE(Centroid(StillPicture(view), 255, 0, 0, &x1, &y1));
+    shown = ChangedPicture(shown, view);
+    ASSERT_TRUE(Centroid(shown, 255, 0, 0, &x1, &y1));
     EXPECT_LT(y1, y0 - 20);
     PressKeys("Down", 10);
     PressKeys("Left", 20);
-    EXPECT_LE(CountDifferentPixels(StillPicture(view), start), kRoundingPixels);
+    shown = ChangedPicture(shown, view);
+    EXPECT_LE(CountDifferentPixels(shown, start), kRoundingPixels);
     PressKeys("Right", 100);
+    shown = ChangedPicture(shown, view);
     PressKeys("Left", 100);
-    EXPECT_LE(CountDifferentPixels(StillPicture(view, "main_pan_round_trip"), start),
-              kRoundingPixels);
+    shown = ChangedPicture(shown, view, "main_pan_round_trip");
+    EXPECT_LE(CountDifferentPixels(shown, start), kRoundingPixels);
 
     // M shows more of the scene (the primary shrinks by 1.02^10), m undoes it.
     TypeText("MMMMMMMMMM");
-    const ScreenRect small = ColourBox(StillPicture(view, "main_zoom_out"), 255, 0, 0);
+    const Image zoomedOut = ChangedPicture(shown, view, "main_zoom_out");
+    const ScreenRect small = ColourBox(zoomedOut, 255, 0, 0);
     const ScreenRect normal = ColourBox(start, 255, 0, 0);
     EXPECT_NEAR(double(normal.height) / small.height, 1.2190, 0.03);
     TypeText("mmmmmmmmmm");
-    EXPECT_LE(CountDifferentPixels(StillPicture(view), start), kRoundingPixels);
+    shown = ChangedPicture(zoomedOut, view);
+    EXPECT_LE(CountDifferentPixels(shown, start), kRoundingPixels);
 
     // Each rotation pair turns the scene and back.
     for (const char* pair : {"Yy", "Xx", "Zz"}) {
         TypeText(std::string(10, pair[0]));
-        EXPECT_GT(
-            CountDifferentPixels(StillPicture(view, std::string("main_turn_") + pair[0]), start),
-            500)
-            << pair;
+        const Image turned = ChangedPicture(shown, view, std::string("main_turn_") + pair[0]);
+        EXPECT_GT(CountDifferentPixels(turned, start), 500) << pair;
         TypeText(std::string(10, pair[1]));
-        EXPECT_LE(CountDifferentPixels(StillPicture(view), start), kRoundingPixels) << pair;
+        shown = ChangedPicture(turned, view);
+        EXPECT_LE(CountDifferentPixels(shown, start), kRoundingPixels) << pair;
     }
 
     // R brings back zoom and pan but keeps the rotation.
     TypeText("YYYYYYYYYYYYYYYYYYYYXXXXXXXXXX");
-    const Image turned = StillPicture(view, "main_turned");
+    const Image turned = ChangedPicture(shown, view, "main_turned");
     PressKeys("Right", 15);
     TypeText("MMMMM");
-    EXPECT_GT(CountDifferentPixels(StillPicture(view), turned), 500);
+    const Image moved = ChangedPicture(turned, view);
+    EXPECT_GT(CountDifferentPixels(moved, turned), 500);
     TypeText("R");
-    EXPECT_LE(CountDifferentPixels(StillPicture(view, "main_reset"), turned), kRoundingPixels);
+    const Image reset = ChangedPicture(moved, view, "main_reset");
+    EXPECT_LE(CountDifferentPixels(reset, turned), kRoundingPixels);
 
     // A drag with the left button turns the scene.
     const int cx = view.x + view.width / 2, cy = view.y + view.height / 2;
@@ -136,14 +148,16 @@ TEST_F(MainWindowGui, ShowsTheTelescopeAndAnswersEveryViewKeyThenEscapeExitsWith
         Xdotool("mousemove --sync " + std::to_string(cx + 6 * i) + " " +
                 std::to_string(cy + 3 * i));
     Xdotool("mouseup 1");
-    const Image dragged = StillPicture(view, "main_dragged");
+    const Image dragged = ChangedPicture(reset, view, "main_dragged");
     EXPECT_GT(CountDifferentPixels(dragged, turned), 500);
 
-    // Minimise and restore keep the view.
+    // Minimise and restore keep the view: the picture leaves the screen, and
+    // the one drawn on restoring is the one before.
     Xdotool("windowminimize --sync " + std::to_string(run.mainWindow));
-    Pause(0.5);
+    const Image minimised = ChangedPicture(dragged, view, "main_minimised");
     Focus(run.mainWindow);
-    EXPECT_LE(CountDifferentPixels(StillPicture(view, "main_restored"), dragged), kRoundingPixels);
+    EXPECT_LE(CountDifferentPixels(ChangedPicture(minimised, view, "main_restored"), dragged),
+              kRoundingPixels);
 
     PressKeys("Escape");
     int code = -1;
@@ -181,8 +195,7 @@ TEST_F(MainWindowGui, AFailedPixelFormatShowsOneErrorBoxThenExitsWithZero) {
         StartViewer(&run, true, failure);
         const unsigned long box = WaitForWindow("Error", 60);
         ASSERT_NE(box, 0u) << failure;
-        Pause(0.5);
-        TakeScreenshot(ShotDirectory() + "/error_box_" + failure + ".png");
+        DrawnWindow(box, std::string("error_box_") + failure);
         EXPECT_EQ(FindWindows("Error").size(), 1u) << failure;
         Focus(box);
         PressKeys("Return");

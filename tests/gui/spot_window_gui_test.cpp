@@ -78,22 +78,24 @@ TEST_F(SpotWindowGui, BothSpotWindowsOpenInPlaceAndThroughFocusAndClosingMainExi
         Focus(k.window);
         const Image nominal = StillPicture(plot);
         PressKeys("Up", 40);
-        const Image shifted = StillPicture(plot, std::string("spot_up_") + k.title[1]);
+        const Image shifted = ChangedPicture(nominal, plot, std::string("spot_up_") + k.title[1]);
         EXPECT_GT(CountDifferentPixels(shifted, nominal), 10) << k.title;
         PressKeys("Down", 40);
-        EXPECT_LE(CountDifferentPixels(StillPicture(plot), nominal), 4) << k.title;
+        const Image back = ChangedPicture(shifted, plot);
+        EXPECT_LE(CountDifferentPixels(back, nominal), 4) << k.title;
         PressKeys("Down", 25);
-        EXPECT_GT(CountDifferentPixels(StillPicture(plot), nominal), 10) << k.title;
+        const Image beyond = ChangedPicture(back, plot);
+        EXPECT_GT(CountDifferentPixels(beyond, nominal), 10) << k.title;
         TypeText("R");
-        EXPECT_EQ(CountDifferentPixels(StillPicture(plot), nominal), 0) << k.title;
+        EXPECT_EQ(CountDifferentPixels(ChangedPicture(beyond, plot), nominal), 0) << k.title;
     }
 
     // "Close" from the F1 window's menu; the program goes on.
+    const Image covered = StillPicture(run.client);
     ASSERT_TRUE(ChooseMenu(kinds[0].window, kFileMenu, kSpotCloseItem));
-    Pause(1.0);
-    EXPECT_TRUE(FindWindows(kinds[0].title).empty());
+    EXPECT_TRUE(WaitForNoWindow(kinds[0].title));
     EXPECT_TRUE(IsRunning(run.pid));
-    const Image uncovered = StillPicture(run.client, "spot_f1_closed");
+    const Image uncovered = ChangedPicture(covered, run.client, "spot_f1_closed");
     // The main window redrew what the F1 window had covered: no white left there.
     const ScreenRect underF1 = {kinds[0].client.x - run.client.x, kinds[0].client.y - run.client.y,
                                 run.client.x + run.client.width - kinds[0].client.x, 300};
@@ -104,8 +106,10 @@ TEST_F(SpotWindowGui, BothSpotWindowsOpenInPlaceAndThroughFocusAndClosingMainExi
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF1SpotItem));
     ASSERT_NE(WaitForWindow(kinds[0].title, 20), 0u);
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF1SpotItem));
-    Pause(1.0);
-    EXPECT_EQ(FindWindows(kinds[0].title).size(), 1u);
+    // A second window would be on the screen within a frame or two of the
+    // choice; a second's watch is many times that.
+    EXPECT_TRUE(HoldsThroughout([&] { return FindWindows(kinds[0].title).size() == 1; }, 1.0,
+                                "one F1 spot window"));
     EXPECT_EQ(CountDifferentPixels(StillPicture(PlotArea(kinds[0].client)), f1), 0);
 
     // Closing the main window with both spot windows open ends the program.
@@ -127,7 +131,7 @@ TEST_F(SpotWindowGui, ClosingTheMainWindowWithSpotWindowsOpenExitsWithZero) {
     const FrameExtents frame = FrameExtentsOf(run.mainWindow);
     ClickAt(run.client.x + 300,
             run.client.y - frame.top / 2 - 1);  // the title bar, left of the spot windows
-    Pause(0.3);
+    ASSERT_TRUE(WaitForFocus(run.mainWindow));
     PressKeys("alt+F4");  // openbox's close
     int code = -1;
     ASSERT_TRUE(WaitForExit(run.pid, 15, &code))

@@ -4,8 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+
+#include "tests/gui/x_grab.h"
 
 #ifndef CATOPTRIX_VIEWER
 #error "CATOPTRIX_VIEWER must name the viewer executable"
@@ -26,11 +32,9 @@ void StartViewer(ViewerRun* run, bool withWindowManager, const char* failPixelFo
     ASSERT_NE(run->mainWindow, 0u) << "the main window did not appear";
     run->client = WindowRect(run->mainWindow);
     // The model is built before the window shows; wait for the first frame.
-    for (int i = 0; i < 100; ++i) {
-        if (CountColour(Crop(TakeScreenshot(""), run->client), 255, 0, 0, 10) > 1000) return;
-        Pause(0.2);
-    }
-    FAIL() << "the first picture never appeared";
+    const ScreenRect client = run->client;
+    ASSERT_TRUE(WaitUntil([&] { return CountColour(Grab(client), 255, 0, 0, 10) > 1000; }, 60,
+                          "the first picture (the red primary) on the screen"));
 }
 
 void StopViewer(ViewerRun* run) {
@@ -39,16 +43,88 @@ void StopViewer(ViewerRun* run) {
     StopXSession(&run->session);
 }
 
+namespace {
+
+double Seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A picture counts as still once the screen has shown it unchanged for this
+// long: several times the gap between two frames of one answer to the keys,
+// even on a loaded machine.
+constexpr double kStillSeconds = 0.4;
+// No answer of the viewer takes longer than this to draw.
+constexpr double kSettleSeconds = 20;
+
+void SaveScreen(const std::string& name) {
+    if (!name.empty()) TakeScreenshot(ShotDirectory() + "/" + name + ".png");
+}
+
+}  // namespace
+
+::testing::AssertionResult WaitUntil(const std::function<bool()>& holds, double seconds,
+                                     const std::string& what) {
+    if (PollUntil(holds, seconds)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << seconds << " s in vain for: " << what;
+}
+
+::testing::AssertionResult HoldsThroughout(const std::function<bool()>& holds, double seconds,
+                                           const std::string& what) {
+    const double end = Seconds() + seconds;
+    const bool broke = PollUntil([&] { return !holds(); }, seconds);
+    if (!broke) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "no longer so after " << seconds - (end - Seconds()) << " s: " << what;
+}
+
+Image Grab(const ScreenRect& rect) { return GrabScreenRect(rect); }
+
 Image StillPicture(const ScreenRect& rect, const std::string& name) {
-    Image last = Crop(TakeScreenshot(""), rect);
-    for (int i = 0; i < 60; ++i) {
-        Pause(0.25);
-        Image now =
-            Crop(TakeScreenshot(name.empty() ? "" : ShotDirectory() + "/" + name + ".png"), rect);
-        if (CountDifferentPixels(now, last) == 0) return now;
-        last = now;
-    }
+    Image last = Grab(rect);
+    double since = Seconds();
+    const bool still = PollUntil(
+        [&] {
+            Image now = Grab(rect);
+            if (now.rgb != last.rgb) {
+                last = std::move(now);
+                since = Seconds();
+            }
+            return Seconds() - since >= kStillSeconds;
+        },
+        kSettleSeconds);
+    EXPECT_FALSE(last.rgb.empty()) << "the screen could not be read";
+    EXPECT_TRUE(still) << "the picture" << (name.empty() ? "" : " " + name) << " never settled";
+    SaveScreen(name);
     return last;
+}
+
+Image ChangedPicture(const Image& before, const ScreenRect& rect, const std::string& name) {
+    EXPECT_TRUE(
+        WaitUntil([&] { return Grab(rect).rgb != before.rgb; }, kSettleSeconds,
+                  "the picture" + (name.empty() ? "" : " " + name) + " to change after the input"));
+    return StillPicture(rect, name);
+}
+
+::testing::AssertionResult NoChangeFor(const Image& before, const ScreenRect& rect,
+                                       double seconds) {
+    return HoldsThroughout([&] { return Grab(rect).rgb == before.rgb; }, seconds,
+                           "the picture stays as it was");
+}
+
+Image DrawnWindow(unsigned long window, const std::string& name) {
+    return StillPicture(WindowRect(window), name);
+}
+
+::testing::AssertionResult WaitForNoWindow(const std::string& name, double seconds) {
+    return WaitUntil([&] { return FindWindows(name).empty(); }, seconds,
+                     "no window \"" + name + "\" on the screen");
+}
+
+::testing::AssertionResult WaitForFocus(unsigned long window, double seconds) {
+    const std::string id = std::to_string(window);
+    return WaitUntil([&] { return Xdotool("getwindowfocus") == id + "\n"; }, seconds,
+                     "the keyboard focus on window " + id);
 }
 
 void Focus(unsigned long window) {
@@ -57,7 +133,7 @@ void Focus(unsigned long window) {
     // focus is set directly.
     Xdotool("windowactivate --sync " + id);
     Xdotool("windowfocus --sync " + id);
-    Pause(0.1);
+    EXPECT_TRUE(WaitForFocus(window));
 }
 
 void PressKeys(const std::string& keys, int repeat) {
@@ -71,7 +147,25 @@ void ClickAt(int x, int y) {
     Xdotool("click 1");
 }
 
-namespace {
+std::string CopiedText(unsigned long window, const std::string& keys) {
+    const std::string marker = "catoptrix-test-clipboard-marker";
+    auto clipboard = [] { return RunCapture("xclip -o -selection clipboard 2>/dev/null"); };
+    // xclip keeps serving the marker in the background until the viewer takes
+    // the clipboard over (or the X server ends).
+    RunCapture("printf %s " + marker + " | xclip -i -selection clipboard >/dev/null 2>&1");
+    EXPECT_TRUE(WaitUntil([&] { return clipboard() == marker; }, kSettleSeconds,
+                          "the marker on the clipboard"));
+    Focus(window);
+    PressKeys(keys);
+    std::string text;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            text = clipboard();
+            return !text.empty() && text != marker;
+        },
+        kSettleSeconds, "the copied text on the clipboard after " + keys));
+    return text == marker ? std::string() : text;
+}
 
 // Mapped override-redirect windows: the open menus (and any tooltip).
 int OpenPopups() {
@@ -86,17 +180,12 @@ int OpenPopups() {
     return n;
 }
 
-// Waits until `holds` or about ten seconds have passed.
-template <typename Predicate>
-bool WaitUntil(Predicate holds) {
-    for (int i = 0; i < 200; ++i) {
-        if (holds()) return true;
-        Pause(0.05);
-    }
-    return false;
+::testing::AssertionResult WaitForPopup(int before, const ScreenRect& rect) {
+    ::testing::AssertionResult opened =
+        WaitUntil([&] { return OpenPopups() > before; }, kSettleSeconds, "a popup menu open");
+    if (opened) StillPicture(rect);
+    return opened;
 }
-
-}  // namespace
 
 bool ChooseMenu(unsigned long window, int menu, int item) {
     Focus(window);
@@ -105,11 +194,11 @@ bool ChooseMenu(unsigned long window, int menu, int item) {
     std::string keys = " alt";
     for (int i = 0; i < menu; ++i) keys += " Right";
     Xdotool("key --delay 40" + keys + " Down");
-    if (!WaitUntil([&] { return OpenPopups() > popups; })) return false;
+    if (!PollUntil([&] { return OpenPopups() > popups; }, 10, 0.05)) return false;
     keys.clear();
     for (int i = 0; i < item; ++i) keys += " Down";
     Xdotool("key --delay 40" + keys + " Return");
-    return WaitUntil([&] { return OpenPopups() <= popups; });
+    return PollUntil([&] { return OpenPopups() <= popups; }, 10, 0.05);
 }
 
 FrameExtents FrameExtentsOf(unsigned long window) {
@@ -132,12 +221,21 @@ TemporaryHome::~TemporaryHome() {
     if (!path.empty()) RunCapture("rm -rf '" + path + "'");
 }
 
-bool FileAppears(const std::string& path, double seconds) {
-    for (int i = 0; i < int(seconds / 0.1); ++i) {
-        if (access(path.c_str(), R_OK) == 0) return true;
-        Pause(0.1);
-    }
-    return false;
+::testing::AssertionResult FileAppears(const std::string& path, double seconds) {
+    return WaitUntil([&] { return access(path.c_str(), R_OK) == 0; }, seconds, "the file " + path);
+}
+
+::testing::AssertionResult FileEndsWith(const std::string& path, const std::string& ending,
+                                        double seconds) {
+    auto complete = [&] {
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+            text.pop_back();
+        return text.size() >= ending.size() &&
+               text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+    };
+    return WaitUntil(complete, seconds, "the file " + path + " complete, ending in " + ending);
 }
 
 ScreenRect OuterRect(unsigned long window, const ScreenRect& client) {

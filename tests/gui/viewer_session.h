@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/gui/x_session.h"
@@ -23,15 +24,52 @@ void StartViewer(ViewerRun* run, bool withWindowManager, const char* failPixelFo
 // Kills whatever is still running and stops the X server.
 void StopViewer(ViewerRun* run);
 
+// Waiting on what can be seen. Each wait polls every few tens of milliseconds
+// up to a generous timeout, so a slow machine only makes it longer; a wait in
+// vain says what did not happen, for EXPECT_TRUE / ASSERT_TRUE to report.
+::testing::AssertionResult WaitUntil(const std::function<bool()>& holds, double seconds,
+                                     const std::string& what);
+// For a check that something does NOT happen: `holds` must stay true for the
+// whole of `seconds`, a fixed window of observation (nothing else can show
+// that an event never came).
+::testing::AssertionResult HoldsThroughout(const std::function<bool()>& holds, double seconds,
+                                           const std::string& what);
+
+// The screen inside `rect`, read straight from the X server.
+Image Grab(const ScreenRect& rect);
 // The screen inside `rect` once it has stopped changing (the viewer has drawn
-// everything typed at it); saved as <name>.png in the shot directory if named.
+// everything typed at it); the whole screen is saved as <name>.png in the shot
+// directory if named. A picture that never settles fails the test.
 Image StillPicture(const ScreenRect& rect, const std::string& name = "");
+// The answer to an input: waits until the screen inside `rect` differs from
+// `before` (grabbed before the input was sent), then until it is still.
+Image ChangedPicture(const Image& before, const ScreenRect& rect, const std::string& name = "");
+// An input that must leave the picture alone: the screen inside `rect` stays
+// `before` for `seconds`.
+::testing::AssertionResult NoChangeFor(const Image& before, const ScreenRect& rect, double seconds);
+// A window that has just been mapped, once it has drawn itself (its area has
+// stopped changing); saved as <name>.png like StillPicture.
+Image DrawnWindow(unsigned long window, const std::string& name = "");
+
+// The window is gone from the screen (closed, unmapped) within `seconds`.
+::testing::AssertionResult WaitForNoWindow(const std::string& name, double seconds = 20);
+// The X input focus is on `window`: the keys typed next go to it.
+::testing::AssertionResult WaitForFocus(unsigned long window, double seconds = 20);
 
 // Real input through XTEST to the window that has the focus.
 void Focus(unsigned long window);
 void PressKeys(const std::string& keys, int repeat = 1);  // xdotool key names
 void TypeText(const std::string& text);
 void ClickAt(int x, int y);
+// The text the keys put on the clipboard when typed at `window` (ctrl+c, say):
+// the clipboard holds a marker of the test's own first, so the copy is known
+// to have happened once it holds anything else. Empty if it never did.
+std::string CopiedText(unsigned long window, const std::string& keys);
+// Menus, tooltips and other override-redirect windows on the screen.
+int OpenPopups();
+// Waits until more than `before` popups are open and the screen under
+// `rect` has settled, as a popup opened by a click or a pointer move.
+::testing::AssertionResult WaitForPopup(int before, const ScreenRect& rect);
 // Chooses item `item` of menu `menu` of `window` by keyboard, as a user can:
 // Alt selects the first menu of the bar, Right moves along it, Down opens the
 // menu at its first item and moves on, Return chooses. Menus count from 0 at
@@ -56,8 +94,13 @@ struct TemporaryHome {
     ~TemporaryHome();
     std::string path;
 };
-// Waits up to `seconds` for a file to exist.
-bool FileAppears(const std::string& path, double seconds);
+// Waits up to `seconds` for a file to exist. The viewer writes its files under
+// a temporary name and renames them into place, so one that exists is whole.
+::testing::AssertionResult FileAppears(const std::string& path, double seconds);
+// Waits up to `seconds` for a file written in place to end in `ending` (a
+// PDF's "%%EOF"), ignoring the white space after it: then it is complete.
+::testing::AssertionResult FileEndsWith(const std::string& path, const std::string& ending,
+                                        double seconds);
 
 // Mean position of the pixels of one colour; false if there are none.
 bool Centroid(const Image& image, int r, int g, int b, double* x, double* y);

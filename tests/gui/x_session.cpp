@@ -81,13 +81,13 @@ bool StartXSession(XSession* session, bool withWindowManager, const std::string&
     setenv("DISPLAY", session->display.c_str(), 1);
     if (withWindowManager) {
         session->windowManagerPid = Spawn({"openbox"});
-        // openbox owns the WM_S0 selection once it manages the screen.
-        for (double end = Seconds() + 10; Seconds() < end;) {
-            if (RunCapture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-                std::string::npos)
-                break;
-            Pause(0.1);
-        }
+        // openbox names its check window on the root once it manages the screen.
+        PollUntil(
+            [] {
+                return RunCapture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                           .find("window id") != std::string::npos;
+            },
+            10, 0.05);
     }
     return true;
 }
@@ -112,16 +112,20 @@ pid_t LaunchProgram(const std::string& path, const std::vector<std::string>& arg
 }
 
 bool WaitForExit(pid_t pid, double seconds, int* exitCode) {
-    for (double end = Seconds() + seconds;;) {
-        int status = 0;
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return true;
-        }
-        if (r < 0 || Seconds() > end) return false;
-        Pause(0.05);
-    }
+    bool ended = false, gone = false;
+    PollUntil(
+        [&] {
+            int status = 0;
+            const pid_t r = waitpid(pid, &status, WNOHANG);
+            if (r == pid) {
+                *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                ended = true;
+            }
+            gone = r < 0;  // not our child (any more): nothing to wait for
+            return ended || gone;
+        },
+        seconds);
+    return ended;
 }
 
 void KillProgram(pid_t pid) {
@@ -160,11 +164,15 @@ std::vector<unsigned long> FindWindows(const std::string& name) {
 }
 
 unsigned long WaitForWindow(const std::string& name, double seconds) {
-    for (double end = Seconds() + seconds; Seconds() < end; Pause(0.2)) {
-        std::vector<unsigned long> ids = FindWindows(name);
-        if (!ids.empty()) return ids.front();
-    }
-    return 0;
+    unsigned long window = 0;
+    PollUntil(
+        [&] {
+            const std::vector<unsigned long> ids = FindWindows(name);
+            if (!ids.empty()) window = ids.front();
+            return window != 0;
+        },
+        seconds, 0.05);
+    return window;
 }
 
 ScreenRect WindowRect(unsigned long window) {
@@ -263,6 +271,14 @@ std::string ShotDirectory() {
         return d;
     }();
     return dir;
+}
+
+bool PollUntil(const std::function<bool()>& holds, double seconds, double interval) {
+    for (const double end = Seconds() + seconds;;) {
+        if (holds()) return true;
+        if (Seconds() > end) return false;
+        std::this_thread::sleep_for(std::chrono::duration<double>(interval));
+    }
 }
 
 void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }

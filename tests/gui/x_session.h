@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,5 +76,9 @@ std::string ShotDirectory();
 // A private folder of this process for screen grabs that are only read back.
 std::string ScratchDirectory();
 
+// Asks `holds` every `interval` seconds until it is true or `seconds` have
+// passed; true if it came true. The one way these tests wait: on something
+// they can see, never for a fixed time.
+bool PollUntil(const std::function<bool()>& holds, double seconds, double interval = 0.02);
 // Sleeps for `seconds`.
 void Pause(double seconds);
