@@ -113,10 +113,10 @@ TEST_F(Extremes, TenThousandUpAndDownInEachSpotWindowStayFiniteAndRResets) {
     struct Kind {
         unsigned command;
         WindowHandle* handle;
-        const double* nominal;
+        double nominal;  // the foci at z = 0.9 and 1.1 less the scene centre's z, 0.790027397260274
         int index;
-    } kinds[] = {{IDM_F1SPOT, &F1SpotWindow, &F1NominalZ, 1},
-                 {IDM_F2SPOT, &F2SpotWindow, &F2NominalZ, 2}};
+    } kinds[] = {{IDM_F1SPOT, &F1SpotWindow, 0.10997260273972598, 1},
+                 {IDM_F2SPOT, &F2SpotWindow, 0.30997260273972604, 2}};
     for (const Kind& k : kinds) {
         SendCommand(MainWindow, k.command);
         PumpMessages();
@@ -131,7 +131,7 @@ TEST_F(Extremes, TenThousandUpAndDownInEachSpotWindowStayFiniteAndRResets) {
             EXPECT_LT(drawn, 100);
         }
         SendChar(*k.handle, 'R');
-        EXPECT_EQ(observationPlaneZ[k.index], *k.nominal);
+        EXPECT_EQ(observationPlaneZ[k.index], k.nominal);
         SendCommand(*k.handle, IDM_CLOSE);
         PumpMessages();
     }

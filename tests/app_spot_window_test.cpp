@@ -58,12 +58,14 @@ struct KindCase {
     WindowHandle* handle;
     WindowHandle* other;
     SpotWindowState* state;
-    const double* nominal;
-    int y;  // top of the window on a 1280 x 1024 screen
+    double nominal;  // the nominal focus in scene coordinates
+    int y;           // top of the window on a 1280 x 1024 screen
 };
+// The foci at z = 0.9 and 1.1 of the model less the scene centre's z,
+// 0.790027397260274, each difference rounded once.
 const KindCase kKinds[] = {
-    {SpotKindF1, IDM_F1SPOT, &F1SpotWindow, &F2SpotWindow, &F1SpotState, &F1NominalZ, 100},
-    {SpotKindF2, IDM_F2SPOT, &F2SpotWindow, &F1SpotWindow, &F2SpotState, &F2NominalZ, 550},
+    {SpotKindF1, IDM_F1SPOT, &F1SpotWindow, &F2SpotWindow, &F1SpotState, 0.10997260273972598, 100},
+    {SpotKindF2, IDM_F2SPOT, &F2SpotWindow, &F1SpotWindow, &F2SpotState, 0.30997260273972604, 550},
 };
 
 class SpotWindowTest : public MainWindowFixture {
@@ -90,7 +92,7 @@ TEST_F(SpotWindowTest, OpensTopmostAtItsPlaceOnTheNominalPlane) {
         EXPECT_EQ(w.height, 400);
         EXPECT_TRUE(w.exStyle & ExStyleTopmost);
         EXPECT_EQ(w.title, k.kind == SpotKindF1 ? "F1 Spot Diagram" : "F2 Spot Diagram");
-        EXPECT_EQ(observationPlaneZ[k.kind], *k.nominal);
+        EXPECT_EQ(observationPlaneZ[k.kind], k.nominal);
         EXPECT_TRUE(MainContextIsCurrent());
     }
     EXPECT_EQ(AiryRadiusF1, 1.2290150719612352e-05);  // the design figure of the report
@@ -109,8 +111,7 @@ TEST_F(SpotWindowTest, DrawsWhiteSpotsAndTheCirclesOfItsKind) {
 
 // One Up moves the plane towards z = 0 by the factor 1 / 1.00005 at F1 and
 // 1 / 1.0000008 at F2, one Down away from it by 1.00005 and 1.0000008 (the
-// planes start at the centred nominal foci, 0.10997260273972598 and
-// 0.30997260273972604).
+// planes start at the centred nominal foci of kKinds).
 TEST_F(SpotWindowTest, UpAndDownStepThePlaneByTheFactorsOfItsFocus) {
     struct Case {
         const KindCase& kind;
@@ -134,13 +135,12 @@ TEST_F(SpotWindowTest, UpAndDownStepThePlaneByTheFactorsOfItsFocus) {
 TEST_F(SpotWindowTest, UpThenDownReturnsThePlaneAndTheFrameStaysUntilR) {
     for (const KindCase& k : kKinds) {
         Open(k);
-        const double nominal = observationPlaneZ[k.kind];
         const Projection fitted = SpotProjectionOf(*k.state);
         for (int i = 0; i < 25; ++i) SendKey(*k.handle, KeyUp);
-        EXPECT_LT(std::fabs(observationPlaneZ[k.kind]), std::fabs(nominal));  // towards z = 0
+        EXPECT_LT(std::fabs(observationPlaneZ[k.kind]), std::fabs(k.nominal));  // towards z = 0
         EXPECT_TRUE(SpotProjectionOf(*k.state) == fitted);
         for (int i = 0; i < 25; ++i) SendKey(*k.handle, KeyDown);
-        EXPECT_NEAR(observationPlaneZ[k.kind], nominal, 1e-14);
+        EXPECT_NEAR(observationPlaneZ[k.kind], k.nominal, 1e-14);
         EXPECT_TRUE(SpotProjectionOf(*k.state) == fitted);
         EXPECT_TRUE(MainContextIsCurrent());
 
@@ -153,11 +153,11 @@ TEST_F(SpotWindowTest, UpThenDownReturnsThePlaneAndTheFrameStaysUntilR) {
         ResizeHeadlessWindow(*k.handle, client.right, client.bottom);
         EXPECT_FALSE(SpotProjectionOf(*k.state) == fitted);
         SendChar(*k.handle, 'R');
-        EXPECT_EQ(observationPlaneZ[k.kind], nominal);
+        EXPECT_EQ(observationPlaneZ[k.kind], k.nominal);
         EXPECT_TRUE(SpotProjectionOf(*k.state) == fitted);
         SendKey(*k.handle, KeyUp);
         SendChar(*k.handle, 'r');
-        EXPECT_EQ(observationPlaneZ[k.kind], nominal);
+        EXPECT_EQ(observationPlaneZ[k.kind], k.nominal);
         PumpMessages();
     }
 }
@@ -230,9 +230,9 @@ TEST_F(SpotWindowTest, ReopeningStartsAgainAtTheNominalPlane) {
         for (int i = 0; i < 7; ++i) SendKey(*k.handle, KeyDown);
         SendCommand(*k.handle, IDM_CLOSE);
         PumpMessages();
-        EXPECT_NE(observationPlaneZ[k.kind], *k.nominal);
+        EXPECT_NE(observationPlaneZ[k.kind], k.nominal);
         Open(k);
-        EXPECT_EQ(observationPlaneZ[k.kind], *k.nominal);
+        EXPECT_EQ(observationPlaneZ[k.kind], k.nominal);
     }
 }
 

@@ -69,8 +69,10 @@ TEST_F(FirstGuess, LargestHeightAndBeyondGiveTheLastFanRayZeroGivesTheAxialRay) 
     EXPECT_EQ(LastFanRayWithin(2, 0.0), 0);
     EXPECT_EQ(LastFanRayWithin(2, kNaN), -1);
     EXPECT_EQ(LastFanRayWithin(2, -1e-300), -1);
-    EXPECT_EQ(FirstGuessHeight(2, kNaN), 2 * ProfileMaxHeight);
-    EXPECT_EQ(FirstGuessHeight(2, 1.0), ProfileMaxHeight);  // ray 7000 starts at H
+    // No fan ray: twice H, the largest start height of the fan (0.28232657829427893
+    // in the golden report); beyond the fan: ray 7000, which starts at H.
+    EXPECT_EQ(FirstGuessHeight(2, kNaN), 0.5646531565885579);
+    EXPECT_EQ(FirstGuessHeight(2, 1.0), 0.28232657829427893);
 }
 
 // A hand-made fan on mirror 1: heights that fall and rise, a negative one and NaNs.

@@ -60,8 +60,13 @@ TEST_F(ProfileFanTest, AxisAndEdgeRaysAreExact) {
     EXPECT_TRUE(SameBits(FanRay(0).stages[0].position.y, 0.0));
     EXPECT_EQ(Construction.constructionY[0], 1e50);
     EXPECT_EQ(FanRay(4848).stages[0].position.y, 0.20833333333333334);
-    EXPECT_EQ(FanRay(4848).stages[2].position.y, -Surfaces[2].semiAperture);
-    EXPECT_EQ(ProfileMaxHeight, FanRay(7000).stages[0].position.y);
+    // Ray 4848 meets the secondary at its rim, whose height is the secondary's
+    // semi-aperture; ray 7000 starts at the largest height H of the fan. The
+    // figures are those of the reviewed golden report.
+    EXPECT_EQ(FanRay(4848).stages[2].position.y, -0.06682091959907135);
+    EXPECT_EQ(Surfaces[2].semiAperture, 0.06682091959907135);
+    EXPECT_EQ(FanRay(7000).stages[0].position.y, 0.28232657829427893);
+    EXPECT_EQ(ProfileMaxHeight, 0.28232657829427893);
 }
 
 TEST_F(ProfileFanTest, ConstructionHeightsStrictlyDecrease) {

@@ -104,7 +104,7 @@ TEST_F(SkewTracerTest, HitsLieOnTheSurfaceOfRevolutionOfTheProfile) {
             }
         }
     }
-    EXPECT_GT(checked, 200);
+    EXPECT_EQ(checked, 4 * 2 * 7 * 6);  // bundles 2 and 4 lose no ray
     EXPECT_LT(worstChief, 1e-9);
     EXPECT_LT(worstOther, 1e-11);
     std::printf("worst hit error: chief rays %.3g, others %.3g\n", worstChief, worstOther);
