@@ -24,11 +24,11 @@
 #include "app/main_context.h"
 #include "app/spot_window.h"
 #include "app/win_main.h"
+#include "model/model_state.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "spot/spot_view.h"
 #include "tests/app_fixture.h"
-#include "tests/model_digest.h"
 #include "tests/resident_memory.h"
 #include "view3d/camera.h"
 
@@ -302,7 +302,7 @@ double TrendOverRun(const std::vector<double>& x, const std::vector<double>& y) 
 }
 
 // The checks of every 1,000 messages.
-void CheckSession(std::uint64_t modelAtStart, long message) {
+void CheckSession(const std::vector<unsigned char>& modelAtStart, long message) {
     SCOPED_TRACE("after " + std::to_string(message) + " messages");
     const PlatformResources counts = CountPlatformResources();
     EXPECT_LE(counts.contextsCreated - counts.contextsDeleted, counts.windowsAlive);
@@ -320,7 +320,8 @@ void CheckSession(std::uint64_t modelAtStart, long message) {
     const double camera[] = {View.panX, View.panY, View.zoomHalfWidth, View.zoomRatio, View.aspect};
     EXPECT_TRUE(AllFinite(camera, 5)) << "pan, zoom or aspect";
     EXPECT_TRUE(AllFinite(observationPlaneZ, 3)) << "observation planes";
-    EXPECT_EQ(ModelDigest(), modelAtStart) << "the model changed";
+    EXPECT_EQ(FirstModelStateDifference(modelAtStart, ModelStateBytes()), "")
+        << "the model changed";
 }
 
 TEST(Soak, TwentyThousandRandomMessagesLeaveTheProgramSoundAndEscapeStillEndsIt) {
@@ -333,7 +334,7 @@ TEST(Soak, TwentyThousandRandomMessagesLeaveTheProgramSoundAndEscapeStillEndsIt)
     SCOPED_TRACE("seed " + std::to_string(seed));
 
     EnsureMainWindow();
-    const std::uint64_t modelAtStart = ModelDigest();
+    const std::vector<unsigned char> modelAtStart = ModelStateBytes();
     Storm storm(seed);
     storm.Tour();
     long residentAfterFirstThousand = 0, peakResident = 0;

@@ -2,7 +2,7 @@
 # environment.
 # The long session: a fixed seed, and a fresh one each run (its seed is printed).
 catoptrix_add_test(app_soak_test LABEL gl TIMEOUT 900
-  SOURCES app_fixture.cpp app_soak_test.cpp model_digest.cpp resident_memory.cpp
+  SOURCES app_fixture.cpp app_soak_test.cpp resident_memory.cpp
   LIBS catoptrix_app catoptrix_platform_headless)
 set_tests_properties(app_soak_test PROPERTIES ENVIRONMENT CATOPTRIX_SOAK_SEED=20261218)
 add_test(NAME app_soak_test_fresh_seed COMMAND app_soak_test)
