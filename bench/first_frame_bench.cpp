@@ -5,7 +5,9 @@
 // the main window, read straight from the X server every millisecond (a few
 // tens of microseconds a read), so watching does not slow the program; the
 // viewer's own marks of its start-up steps give the split. Prints min and
-// median of each and the ratio of the medians, with the core count.
+// median of each and the ratio of the medians, with the core count. A third
+// series launches a bare Qt GL window of the same size and format (bare_gl_window):
+// the floor that Qt, the X server and the GL driver set on this machine.
 #include <sched.h>
 #include <time.h>
 #include <unistd.h>
@@ -52,12 +54,14 @@ std::map<std::string, double> ReadTimeline(const std::string& path, long long la
     return steps;
 }
 
-Run LaunchOnce(bool sequentialLate, int index) {
+enum class Launch { Default, SequentialLate, BareWindow };
+
+Run LaunchOnce(Launch launchWhat, int index) {
     const std::string timeline =
         "/tmp/catoptrix-first-frame-" + std::to_string(getpid()) + "-" + std::to_string(index);
     std::remove(timeline.c_str());
     setenv("CATOPTRIX_STARTUP_TIMELINE", timeline.c_str(), 1);
-    if (sequentialLate) {
+    if (launchWhat == Launch::SequentialLate) {
         setenv("CATOPTRIX_THREADS", "1", 1);
         setenv("CATOPTRIX_MODEL_START", "late", 1);
     } else {
@@ -66,7 +70,8 @@ Run LaunchOnce(bool sequentialLate, int index) {
     }
     Run run;
     const long long launch = MonotonicNanoseconds();
-    const pid_t viewer = LaunchProgram(CATOPTRIX_VIEWER);
+    const pid_t viewer =
+        LaunchProgram(launchWhat == Launch::BareWindow ? CATOPTRIX_BARE_WINDOW : CATOPTRIX_VIEWER);
     while (IsRunning(viewer) && MonotonicNanoseconds() - launch < 60000000000LL) {
         if (RedPixelsInBand() >= 3) {
             run.firstFrameMs = (MonotonicNanoseconds() - launch) / 1e6;
@@ -124,12 +129,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 100; ++i) RedPixelsInBand();
     readNs = (MonotonicNanoseconds() - readNs) / 100;
 
-    std::vector<Run> early, late;
+    std::vector<Run> early, late, bare;
     bool failed = false;
     for (int i = 0; i < runs && !failed; ++i) {
-        early.push_back(LaunchOnce(false, 2 * i));
-        late.push_back(LaunchOnce(true, 2 * i + 1));
-        failed = early.back().firstFrameMs < 0 || late.back().firstFrameMs < 0;
+        early.push_back(LaunchOnce(Launch::Default, 3 * i));
+        late.push_back(LaunchOnce(Launch::SequentialLate, 3 * i + 1));
+        bare.push_back(LaunchOnce(Launch::BareWindow, 3 * i + 2));
+        failed = early.back().firstFrameMs < 0 || late.back().firstFrameMs < 0 ||
+                 bare.back().firstFrameMs < 0;
     }
     StopXSession(&session);
     if (failed) {
@@ -145,10 +152,16 @@ int main(int argc, char** argv) {
                 cores, readNs / 1e3);
     PrintRuns("model early, every core (default)", early);
     PrintRuns("model sequential, at window creation", late);
-    std::vector<double> a, b;
+    PrintRuns("bare Qt GL window of the same size and format (the floor)", bare);
+    std::vector<double> a, b, c;
     for (const Run& r : early) a.push_back(r.firstFrameMs);
     for (const Run& r : late) b.push_back(r.firstFrameMs);
+    for (const Run& r : bare) c.push_back(r.firstFrameMs);
     std::printf("first frame, default / sequential and late: median %.3f, min %.3f\n",
                 Median(a) / Median(b), Min(a) / Min(b));
+    std::printf("first frame, bare window / sequential and late: median %.3f, min %.3f\n",
+                Median(c) / Median(b), Min(c) / Min(b));
+    std::printf("default above the bare window: median %.1f ms, min %.1f ms\n",
+                Median(a) - Median(c), Min(a) - Min(c));
     return 0;
 }
