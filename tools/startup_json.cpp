@@ -23,6 +23,13 @@ void ForEachSpotSet(Visit visit) {
     for (int c = 0; c < kFieldBundleCount; ++c) visit(c, *ActiveFieldBundle(c));
 }
 
+// Every used ray of a table, ring by ring, lost ones included.
+template <typename Visit>
+void ForEachRay(const RayTable& table, Visit visit) {
+    for (int r = 0; r < table.count; ++r)
+        for (int j = 0; j < table.used; ++j) visit(r, j, table.rings[r][j]);
+}
+
 void WriteSurfaces(JsonWriter& json, const StartupFigures& f) {
     json.Key("surfaces");
     json.BeginArray();
@@ -54,15 +61,13 @@ void WriteBundles(JsonWriter& json) {
         json.IntegerField("rays", static_cast<long long>(table.count) * table.used);
         json.Key("lost");
         json.BeginArray();
-        for (int r = 0; r < table.count; ++r) {
-            for (int j = 0; j < table.used; ++j) {
-                if (table.rings[r][j].status != 0) continue;
-                json.BeginArray();
-                json.Integer(r);
-                json.Integer(j);
-                json.EndArray();
-            }
-        }
+        ForEachRay(table, [&](int r, int j, const RayRecord& ray) {
+            if (ray.status != 0) return;
+            json.BeginArray();
+            json.Integer(r);
+            json.Integer(j);
+            json.EndArray();
+        });
         json.EndArray();
         json.EndObject();
     });
@@ -93,20 +98,17 @@ void WriteSpots(JsonWriter& json, int index, double modelPlaneZ, double scenePla
     json.Key("points");
     json.BeginArray();
     ForEachSpotSet([&](int bundle, const RayTable& table) {
-        for (int r = 0; r < table.count; ++r) {
-            for (int j = 0; j < table.used; ++j) {
-                const RayRecord& ray = table.rings[r][j];
-                if (ray.status == 0) continue;
-                const SpotPoint spot = SpotOnPlane(ray.stages[g], scenePlaneZ);
-                json.BeginArray();
-                json.Integer(bundle);
-                json.Integer(r);
-                json.Integer(j);
-                json.Number(spot.x);
-                json.Number(spot.y);
-                json.EndArray();
-            }
-        }
+        ForEachRay(table, [&](int r, int j, const RayRecord& ray) {
+            if (ray.status == 0) return;
+            const SpotPoint spot = SpotOnPlane(ray.stages[g], scenePlaneZ);
+            json.BeginArray();
+            json.Integer(bundle);
+            json.Integer(r);
+            json.Integer(j);
+            json.Number(spot.x);
+            json.Number(spot.y);
+            json.EndArray();
+        });
     });
     json.EndArray();
     json.EndObject();
@@ -223,6 +225,24 @@ void WriteCamera(JsonWriter& json, const StartupFigures& f) {
     json.EndObject();
 }
 
+// The TraceRay calls of each start-up phase.
+void WriteTraceCalls(JsonWriter& json, const StartupFigures& f) {
+    struct Phase {
+        const char* name;
+        TracePhase phase;
+    };
+    const Phase phases[] = {{"fanPass1", TracePhase::FanPass1},
+                            {"respacing", TracePhase::Respacing},
+                            {"fanPass2", TracePhase::FanPass2},
+                            {"displayBundle", TracePhase::DisplayBundle},
+                            {"fieldBundles", TracePhase::FieldBundles}};
+    json.Key("traceCalls");
+    json.BeginObject();
+    for (const Phase& p : phases)
+        json.IntegerField(p.name, f.traceCalls[static_cast<int>(p.phase)]);
+    json.EndObject();
+}
+
 }  // namespace
 
 void WriteStartupMembers(JsonWriter& json, const StartupFigures& f) {
@@ -236,12 +256,8 @@ void WriteStartupMembers(JsonWriter& json, const StartupFigures& f) {
 
     json.Key("scene");
     json.BeginObject();
-    json.Key("centre");
-    json.BeginArray();
-    json.Number(f.centre.cx);
-    json.Number(f.centre.cy);
-    json.Number(f.centre.cz);
-    json.EndArray();
+    const double centre[3] = {f.centre.cx, f.centre.cy, f.centre.cz};
+    WriteNumbers(json, "centre", centre, 3);
     json.NumberField("initialZoomHalfWidth", f.initialZoomHalfWidth);
     json.EndObject();
 
@@ -265,12 +281,5 @@ void WriteStartupMembers(JsonWriter& json, const StartupFigures& f) {
     WriteSpotWindows(json);
     WriteCamera(json, f);
 
-    json.Key("traceCalls");
-    json.BeginObject();
-    json.IntegerField("fanPass1", f.traceCalls[static_cast<int>(TracePhase::FanPass1)]);
-    json.IntegerField("respacing", f.traceCalls[static_cast<int>(TracePhase::Respacing)]);
-    json.IntegerField("fanPass2", f.traceCalls[static_cast<int>(TracePhase::FanPass2)]);
-    json.IntegerField("displayBundle", f.traceCalls[static_cast<int>(TracePhase::DisplayBundle)]);
-    json.IntegerField("fieldBundles", f.traceCalls[static_cast<int>(TracePhase::FieldBundles)]);
-    json.EndObject();
+    WriteTraceCalls(json, f);
 }
