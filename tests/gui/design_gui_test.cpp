@@ -25,12 +25,14 @@ std::string WindowName(unsigned long window) {
 }
 
 // Waits until the window's title is `title`.
-bool WaitForTitle(unsigned long window, const std::string& title) {
-    for (int i = 0; i < 100; ++i) {
-        if (WindowName(window) == title) return true;
-        Pause(0.1);
-    }
-    return false;
+::testing::AssertionResult WaitForTitle(unsigned long window, const std::string& title) {
+    return WaitUntil([&] { return WindowName(window) == title; }, 20, "the title " + title);
+}
+
+// The verdict under the figures of the design dialog, in red while the
+// figures typed fail the design's checks.
+bool ShowsARefusal(unsigned long dialog) {
+    return CountColour(Grab(WindowRect(dialog)), 0xb0, 0, 0, 40) > 20;
 }
 
 class DesignGui : public ::testing::Test {
@@ -64,27 +66,30 @@ TEST_F(DesignGui, AFailingDesignOpenedShowsTheMessageBoxAndLeavesThePicture) {
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kOpenDesignItem));
     const unsigned long chooser = WaitForWindow("Open Design", 20);
     ASSERT_NE(chooser, 0u) << "no file chooser";
-    Pause(0.3);
+    ASSERT_TRUE(WaitForFocus(chooser));
     TypeText(path);
     PressKeys("Return");
     const unsigned long box = WaitForWindow("Cannot Open Design", 60);
     ASSERT_NE(box, 0u) << "no message box";
-    TakeScreenshot(ShotDirectory() + "/design_failing_box.png");
+    DrawnWindow(box, "design_failing_box");
     PressKeys("Return");
-    for (int i = 0; i < 50 && !FindWindows("Cannot Open Design").empty(); ++i) Pause(0.1);
-    EXPECT_TRUE(FindWindows("Cannot Open Design").empty());
+    EXPECT_TRUE(WaitForNoWindow("Cannot Open Design"));
 
+    // Where the box was, the view draws the picture it had.
+    EXPECT_TRUE(WaitUntil([&] { return Grab(view).rgb == before.rgb; }, 20,
+                          "the picture of the design before on the screen"));
     EXPECT_EQ(CountDifferentPixels(StillPicture(view, "design_after_failing"), before), 0);
     EXPECT_EQ(WindowName(run.mainWindow), "Catoptrix - long-relay.toml");
 
     // A good design opened after it is shown, and the title follows.
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kOpenDesignItem));
-    ASSERT_NE(WaitForWindow("Open Design", 20), 0u);
-    Pause(0.3);
+    const unsigned long secondChooser = WaitForWindow("Open Design", 20);
+    ASSERT_NE(secondChooser, 0u) << "no file chooser";
+    ASSERT_TRUE(WaitForFocus(secondChooser));
     TypeText(CATOPTRIX_DESIGNS_DIR "/builtin.toml");
     PressKeys("Return");
     EXPECT_TRUE(WaitForTitle(run.mainWindow, "Catoptrix - builtin.toml"));
-    EXPECT_GT(CountDifferentPixels(StillPicture(view, "design_builtin"), before), 100);
+    EXPECT_GT(CountDifferentPixels(ChangedPicture(before, view, "design_builtin"), before), 100);
 }
 
 // Windows > "Design…": typing a figure rebuilds the picture as it is typed;
@@ -103,21 +108,24 @@ TEST_F(DesignGui, TheDesignDialogRebuildsThePictureAsTheUserTypes) {
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignItem));
     const unsigned long dialog = WaitForWindow("Design", 20);
     ASSERT_NE(dialog, 0u) << "no design dialog";
-    TakeScreenshot(ShotDirectory() + "/design_dialog.png");
+    DrawnWindow(dialog, "design_dialog");
     Focus(dialog);
     // F1 z has the focus; three tabs on is the tertiary's vertex.
     PressKeys("Tab Tab Tab ctrl+a");
     TypeText("1.45");
     EXPECT_TRUE(WaitForTitle(run.mainWindow, "Catoptrix - long-relay.toml (unsaved changes)"));
-    const Image moved = StillPicture(view, "design_dialog_tertiary_1_45");
+    const Image moved = ChangedPicture(before, view, "design_dialog_tertiary_1_45");
     EXPECT_GT(CountDifferentPixels(moved, before), 100) << "the picture follows the design";
 
     // F2 is at 1.2: a tertiary in front of it is refused, the picture stays.
+    EXPECT_FALSE(ShowsARefusal(dialog));
     PressKeys("ctrl+a");
     TypeText("1.15");
-    Pause(1.0);
-    TakeScreenshot(ShotDirectory() + "/design_dialog_refused.png");
-    EXPECT_EQ(CountDifferentPixels(StillPicture(view), moved), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ShowsARefusal(dialog); }, 20, "the refusal in red"));
+    DrawnWindow(dialog, "design_dialog_refused");
+    // Nothing shows that a rebuild was not started: the picture is watched
+    // for a while after the refusal instead.
+    EXPECT_TRUE(NoChangeFor(moved, view, 1.0));
     EXPECT_EQ(WindowName(run.mainWindow), "Catoptrix - long-relay.toml (unsaved changes)");
 }
 

@@ -26,12 +26,7 @@ std::string FileText(const std::string& path) {
     return text.str();
 }
 
-std::string CopiedReport(unsigned long report) {
-    Focus(report);
-    PressKeys("ctrl+a ctrl+c");
-    Pause(0.3);
-    return RunCapture("xclip -o -selection clipboard 2>/dev/null");
-}
+std::string CopiedReport(unsigned long report) { return CopiedText(report, "ctrl+a ctrl+c"); }
 
 class DesignReportGui : public ::testing::Test {
   protected:
@@ -48,8 +43,7 @@ TEST_F(DesignReportGui, IsTheReportToolsTextThenTheCurrentPlanesAndSavesTextAndC
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignReportItem));
     const unsigned long report = WaitForWindow("Design Report", 20);
     ASSERT_NE(report, 0u) << "no Design Report window";
-    Pause(0.5);
-    TakeScreenshot(ShotDirectory() + "/design_report.png");
+    DrawnWindow(report, "design_report");
 
     const std::string tool = RunCapture(CATOPTRIX_REPORT_TOOL " 2>/dev/null");
     ASSERT_FALSE(tool.empty());
@@ -68,23 +62,27 @@ TEST_F(DesignReportGui, IsTheReportToolsTextThenTheCurrentPlanesAndSavesTextAndC
     ASSERT_NE(f2, 0u);
     Focus(f2);
     PressKeys("Up", 10);
-    Pause(0.5);
-    text = CopiedReport(report);
-    EXPECT_NE(text.find("inside the focus"), std::string::npos) << text.substr(tool.size());
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            text = CopiedReport(report);
+            return text.find("inside the focus") != std::string::npos;
+        },
+        30, "the report on the F2 plane moved inside the focus"))
+        << text.substr(std::min(tool.size(), text.size()));
 
     // Save: the text as shown, and every spot as the tool's CSV.
     ASSERT_TRUE(ChooseMenu(f2, kFileMenu, kSpotCloseItem));  // close it first
-    Pause(0.5);
+    ASSERT_TRUE(WaitForNoWindow("F2 Spot Diagram"));
     for (const char* name : {"report.txt", "spots.csv"}) {
         Focus(report);
         PressKeys("alt+s");  // "Save…"
         const unsigned long dialog = WaitForWindow("Save Report", 20);
         ASSERT_NE(dialog, 0u);
-        Pause(0.5);
+        ASSERT_TRUE(WaitForFocus(dialog));
         TypeText(home + "/" + name);
         PressKeys("Return");
         ASSERT_TRUE(FileAppears(home + "/" + name, 20)) << name;
-        Pause(0.3);
+        ASSERT_TRUE(WaitForNoWindow("Save Report"));
     }
     EXPECT_EQ(FileText(home + "/report.txt").substr(0, tool.size()), tool);
     RunCapture(CATOPTRIX_REPORT_TOOL " --spots-csv '" + home + "/tool.csv' >/dev/null 2>&1");

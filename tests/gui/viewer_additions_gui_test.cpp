@@ -33,12 +33,25 @@ class ViewerAdditionsGui : public ::testing::Test {
         PressKeys("ctrl+s");
         const unsigned long dialog = WaitForWindow("Save Picture", 20);
         ASSERT_NE(dialog, 0u);
-        Pause(0.5);
-        TakeScreenshot(ShotDirectory() + "/save_picture_dialog.png");
+        DrawnWindow(dialog, "save_picture_dialog");
+        ASSERT_TRUE(WaitForFocus(dialog));
         TypeText(path);
         PressKeys("Return");
         ASSERT_TRUE(FileAppears(path, 20)) << path;
-        Pause(0.5);
+        ASSERT_TRUE(WaitForNoWindow("Save Picture"));
+    }
+    // Waits until the screen inside `client` shows `picture` somewhere down
+    // from its top (the window redraws itself once the dialog over it has
+    // closed); the row where it does, or -1 if it never did.
+    int RowShowing(const ScreenRect& client, const Image& picture) {
+        int row = -1;
+        PollUntil(
+            [&] {
+                row = MatchingRow(Grab(client), {0, 0, client.width, client.height}, picture);
+                return row >= 0;
+            },
+            20);
+        return row;
     }
     TemporaryHome temporaryHome;
     const std::string& home = temporaryHome.path;
@@ -57,9 +70,9 @@ TEST_F(ViewerAdditionsGui, SavePictureWritesWhatTheMainAndASpotWindowShow) {
     ASSERT_TRUE(ReadImageFile(mainPath, &saved));
     EXPECT_EQ(saved.width, run.client.width);
     Focus(run.mainWindow);
-    StillPicture(run.client);
-    EXPECT_GE(MatchingRow(TakeScreenshot(""), run.client, saved), 15)
+    EXPECT_GE(RowShowing(run.client, saved), 15)
         << "the saved picture is not the 3D view under the menu bar";
+    StillPicture(run.client, "save_picture_main_screen");
 
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF2SpotItem));
     const unsigned long f2 = WaitForWindow("F2 Spot Diagram", 20);
@@ -72,9 +85,8 @@ TEST_F(ViewerAdditionsGui, SavePictureWritesWhatTheMainAndASpotWindowShow) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(ReadImageFile(spotPath, &saved));
     Focus(f2);
+    EXPECT_GE(RowShowing(f2Client, saved), 15) << "the saved picture is not the spot diagram";
     StillPicture(f2Client, "save_picture_f2_screen");
-    EXPECT_GE(MatchingRow(TakeScreenshot(""), f2Client, saved), 15)
-        << "the saved picture is not the spot diagram";
     // The same picture as vectors.
     const std::string svgPath = home + "/f2.svg";
     SavePictureAs(f2, svgPath);
@@ -91,13 +103,12 @@ TEST_F(ViewerAdditionsGui, PrintWritesAPdfWhoseFirstPageHoldsThePicture) {
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kPrintItem));
     const unsigned long dialog = WaitForWindow("Print", 20);
     ASSERT_NE(dialog, 0u) << "no print dialog";
-    Pause(0.5);
-    TakeScreenshot(ShotDirectory() + "/print_dialog.png");
+    DrawnWindow(dialog, "print_dialog");
     Focus(dialog);
     PressKeys("Return");  // "Print to File (PDF)" is chosen when there is no printer
     const std::string pdf = home + "/Catoptrix.pdf";
-    ASSERT_TRUE(FileAppears(pdf, 30)) << "no PDF was written";
-    Pause(1.0);
+    // The printer writes the file in place: it is whole once its trailer is.
+    ASSERT_TRUE(FileEndsWith(pdf, "%%EOF", 30)) << "no PDF was written";
     const std::string page = ShotDirectory() + "/print_page";
     RunCapture("pdftoppm -r 60 -png -f 1 -l 1 -singlefile '" + pdf + "' '" + page + "'");
     Image first;
@@ -116,12 +127,8 @@ TEST_F(ViewerAdditionsGui, HelpListsEveryBindingWithTheColoursAndSaysWhatItIs) {
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kHelpMenu, kKeysAndMouseItem));
     const unsigned long keys = WaitForWindow("Keys and Mouse", 20);
     ASSERT_NE(keys, 0u) << "no Keys and Mouse window";
-    Pause(0.5);
-    TakeScreenshot(ShotDirectory() + "/help_keys.png");
-    Focus(keys);
-    PressKeys("ctrl+a ctrl+c");
-    Pause(0.3);
-    const std::string text = RunCapture("xclip -o -selection clipboard 2>/dev/null");
+    DrawnWindow(keys, "help_keys");
+    const std::string text = CopiedText(keys, "ctrl+a ctrl+c");
     for (const char* binding : {"Left, Right, Up, Down",
                                 "M / m",
                                 "mouse wheel",
@@ -151,12 +158,10 @@ TEST_F(ViewerAdditionsGui, HelpListsEveryBindingWithTheColoursAndSaysWhatItIs) {
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kHelpMenu, kAboutItem));
     const unsigned long about = WaitForWindow("About Catoptrix", 20);
     ASSERT_NE(about, 0u) << "no About box";
-    Pause(0.5);
-    TakeScreenshot(ShotDirectory() + "/help_about.png");
+    DrawnWindow(about, "help_about");
     Focus(about);
     PressKeys("Return");
-    Pause(0.5);
-    EXPECT_TRUE(FindWindows("About Catoptrix").empty());
+    EXPECT_TRUE(WaitForNoWindow("About Catoptrix"));
 }
 
 TEST_F(ViewerAdditionsGui, TheWheelZoomsHomeResetsEverythingAndCColoursByField) {
@@ -171,26 +176,30 @@ TEST_F(ViewerAdditionsGui, TheWheelZoomsHomeResetsEverythingAndCColoursByField) 
     Xdotool("mousemove --sync " + std::to_string(cx) + " " + std::to_string(cy));
     Xdotool("click --repeat 10 --delay 30 4");  // away from the user: closer, as m
     const ScreenRect normal = ColourBox(start, 255, 0, 0);
-    const ScreenRect large = ColourBox(StillPicture(view, "additions_wheel_in"), 255, 0, 0);
+    const Image zoomedIn = ChangedPicture(start, view, "additions_wheel_in");
+    const ScreenRect large = ColourBox(zoomedIn, 255, 0, 0);
     EXPECT_NEAR(double(large.height) / normal.height, 1.2190, 0.03);
     Xdotool("click --repeat 10 --delay 30 5");
-    EXPECT_LE(CountDifferentPixels(StillPicture(view), start), 40);
+    const Image zoomedBack = ChangedPicture(zoomedIn, view);
+    EXPECT_LE(CountDifferentPixels(zoomedBack, start), 40);
 
     TypeText("YYYYYYXXXXZZ");
     PressKeys("Right", 6);
     TypeText("MMM");
-    EXPECT_GT(CountDifferentPixels(StillPicture(view, "additions_moved"), start), 500);
+    const Image moved = ChangedPicture(zoomedBack, view, "additions_moved");
+    EXPECT_GT(CountDifferentPixels(moved, start), 500);
     PressKeys("Home");
-    EXPECT_LE(CountDifferentPixels(StillPicture(view, "additions_home"), start), 40);
+    const Image reset = ChangedPicture(moved, view, "additions_home");
+    EXPECT_LE(CountDifferentPixels(reset, start), 40);
 
     PressKeys("F4");
-    const Image byRing = StillPicture(view, "additions_by_ring");
+    const Image byRing = ChangedPicture(reset, view, "additions_by_ring");
     EXPECT_EQ(CountColour(byRing, 181, 116, 252, 12), 0);
     TypeText("c");
-    EXPECT_GT(CountColour(StillPicture(view, "additions_by_field"), 181, 116, 252, 12), 5)
-        << "the 2' field in violet";
+    const Image byField = ChangedPicture(byRing, view, "additions_by_field");
+    EXPECT_GT(CountColour(byField, 181, 116, 252, 12), 5) << "the 2' field in violet";
     TypeText("c");
-    EXPECT_EQ(CountDifferentPixels(StillPicture(view), byRing), 0);
+    EXPECT_EQ(CountDifferentPixels(ChangedPicture(byField, view), byRing), 0);
 }
 
 }  // namespace

@@ -57,8 +57,17 @@ TEST_P(WindowFrameGui, TheOuterRectangleIsTheAskedOne) {
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF2SpotItem));
     const unsigned long f2 = WaitForWindow("F2 Spot Diagram", 20);
     ASSERT_NE(f2, 0u) << what;
-    Pause(0.5);
-    ExpectRect(OuterRect(f2, WindowRect(f2)), c.f2, "F2 spot window, " + what);
+    // The window may still be moved into its place once the window manager
+    // has framed it.
+    auto f2Outer = [f2] { return OuterRect(f2, WindowRect(f2)); };
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const ScreenRect r = f2Outer();
+            return r.x == c.f2.x && r.y == c.f2.y && r.width == c.f2.width &&
+                   r.height == c.f2.height;
+        },
+        10, "the F2 spot window in its place"));
+    ExpectRect(f2Outer(), c.f2, "F2 spot window, " + what);
     TakeScreenshot(ShotDirectory() + "/frame_" + c.screen + (c.windowManager ? "_wm" : "") +
                    ".png");
 }
