@@ -99,6 +99,29 @@ TEST_F(SpotWindowTest, OpensTopmostAtItsPlaceOnTheNominalPlane) {
     EXPECT_EQ(AiryRadiusF2, 8.333842114098158e-06);
 }
 
+// The client is the 400-pixel square less the headless menu bar, and the
+// opening frame is fitted to its aspect: the figures of the golden report's
+// spotWindowFrames for the 1280 x 1024 screen and a 20-pixel menu bar.
+TEST_F(SpotWindowTest, OpensWithTheFrameOfItsClientAspect) {
+    const SpotFrame frames[] = {{-0.0008059147785952606, 4.410478894750503e-05,
+                                 -2.285429975893593e-05, 0.0007846642894066913},
+                                {-2.7618508024707187e-05, 0.0005046654637098143,
+                                 -0.0004913583644164634, 1.4311408731332016e-05}};
+    for (int i = 0; i < 2; ++i) {
+        const KindCase& k = kKinds[i];
+        Open(k);
+        Rect client;
+        GetClientRect(*k.handle, client);
+        EXPECT_EQ(client.right - client.left, 400);
+        EXPECT_EQ(client.bottom - client.top, 380);
+        EXPECT_EQ(k.state->aspect, 1.0526315789473684);
+        EXPECT_EQ(k.state->frame.left, frames[i].left) << k.kind;
+        EXPECT_EQ(k.state->frame.right, frames[i].right) << k.kind;
+        EXPECT_EQ(k.state->frame.bottom, frames[i].bottom) << k.kind;
+        EXPECT_EQ(k.state->frame.top, frames[i].top) << k.kind;
+    }
+}
+
 TEST_F(SpotWindowTest, DrawsWhiteSpotsAndTheCirclesOfItsKind) {
     for (const KindCase& k : kKinds) Open(k);
     EXPECT_GT(CountColour(F1SpotWindow, 255, 255, 255), 10);

@@ -1,8 +1,11 @@
 // The members of the report's JSON object that describe the start-up
 // computation: parameters, surfaces, scene, Airy radii, bundles and lost rays,
 // tones, spots on the nominal planes, what each spot window shows when it
-// opens, the camera's first matrices and the trace counts.
+// opens and its frame at the aspect of its client area, the camera's first
+// matrices and the trace counts.
 #include "tools/startup_json.h"
+
+#include <algorithm>
 
 #include "model/field_bundles.h"
 #include "model/ray_tables.h"
@@ -121,6 +124,20 @@ void WriteNumbers(JsonWriter& json, const char* name, const double* values, int 
     json.EndArray();
 }
 
+void WriteIntegerPair(JsonWriter& json, const char* name, long long a, long long b) {
+    json.Key(name);
+    json.BeginArray();
+    json.Integer(a);
+    json.Integer(b);
+    json.EndArray();
+}
+
+// A spot window's 2D projection box: left, right, bottom, top.
+void WriteFrame(JsonWriter& json, const SpotFrame& frame) {
+    const double ortho[4] = {frame.left, frame.right, frame.bottom, frame.top};
+    WriteNumbers(json, "frame", ortho, 4);
+}
+
 void WriteAiryCircle(JsonWriter& json, double radius) {
     SpotSegment segments[kAiryCircleSegments];
     AiryCircleSegments(0.0, 0.0, radius, segments);
@@ -145,9 +162,7 @@ void WriteSpotWindow(JsonWriter& json, int index) {
     double box[4];
     SpotBounds(index, &box[0], &box[1], &box[2], &box[3]);
     WriteNumbers(json, "bounds", box, 4);
-    const SpotFrame frame = SpotFrameOf(1.0, index);
-    const double ortho[4] = {frame.left, frame.right, frame.bottom, frame.top};
-    WriteNumbers(json, "frame", ortho, 4);
+    WriteFrame(json, SpotFrameOf(1.0, index));
     json.Key("crosses");
     json.BeginArray();
     ForEachSpotSet([&](int bundle, const RayTable& table) {
@@ -179,6 +194,49 @@ void WriteSpotWindows(JsonWriter& json) {
         WriteSpotWindow(json, 1);
         json.Key("F2");
         WriteSpotWindow(json, 2);
+    }
+    json.EndObject();
+}
+
+// The spot windows open square, their side 400/1024 of the smaller screen
+// side; the client area, whose aspect widens the frame, is that square less
+// the menu bar. The screens are those the viewer is tried on; the menu bar is
+// 19 pixels high as Qt lays it out with its default fonts (measured on Xvfb),
+// 20 on the headless platform. A window manager's frame would take its pixels
+// from the square too, so these are the clients without one.
+void WriteSpotWindowFrames(JsonWriter& json) {
+    struct Screen {
+        int width, height;
+    };
+    const Screen screens[] = {{1280, 1024}, {1024, 768}, {1920, 1080}};
+    const int menuBarHeights[] = {19, 20};
+    json.Key("spotWindowFrames");
+    json.BeginObject();
+    if (ActiveDisplayBundle()) {
+        json.StringField("client",
+                         "the square window less its menu bar, without a window manager's frame");
+        for (int index : {1, 2}) {
+            observationPlaneZ[index] = index == 1 ? F1NominalZ : F2NominalZ;
+            json.Key(index == 1 ? "F1" : "F2");
+            json.BeginArray();
+            for (const Screen& screen : screens) {
+                const double m = std::min(screen.width, screen.height);
+                const int side = int(m * 0.390625);
+                for (int menuBar : menuBarHeights) {
+                    const int clientHeight = side - menuBar;
+                    const double aspect = double(side) / double(clientHeight);
+                    json.BeginObject();
+                    WriteIntegerPair(json, "screen", screen.width, screen.height);
+                    WriteIntegerPair(json, "window", side, side);
+                    json.IntegerField("menuBar", menuBar);
+                    WriteIntegerPair(json, "client", side, clientHeight);
+                    json.NumberField("aspect", aspect);
+                    WriteFrame(json, SpotFrameOf(aspect, index));
+                    json.EndObject();
+                }
+            }
+            json.EndArray();
+        }
     }
     json.EndObject();
 }
@@ -279,6 +337,7 @@ void WriteStartupMembers(JsonWriter& json, const StartupFigures& f) {
     json.EndObject();
 
     WriteSpotWindows(json);
+    WriteSpotWindowFrames(json);
     WriteCamera(json, f);
 
     WriteTraceCalls(json, f);
