@@ -136,7 +136,9 @@ TEST_F(SpotDrawing, ProjectionFramesTheSpotsAndLeavesAnIdentityModelview) {
     AiryRadiusF1 = 1e-3;
     observationPlaneZ[1] = 0.0;
     SetSpotProjection(1.25, 1);
-    const SpotFrame f = SpotFrameOf(1.25, 1);
+    // The fixture writes no stage 2, so F1 has no spot: the frame is the Airy
+    // floor about (0, 0), half-height 1e-3 x 1.06 x 0.5, widened by 1.25.
+    const double h = 0.0005300000000000001, w = 0.0006625000000000001;
     std::vector<std::string> names;
     for (const GlCall& call : RecordedGlCalls()) names.push_back(call.name);
     const std::vector<std::string> expected = {"glClearColor", "glMatrixMode", "glLoadIdentity",
@@ -145,7 +147,7 @@ TEST_F(SpotDrawing, ProjectionFramesTheSpotsAndLeavesAnIdentityModelview) {
     const auto& calls = RecordedGlCalls();
     EXPECT_EQ(calls[0].args, (std::vector<double>{0, 0, 0, 0}));
     EXPECT_EQ(calls[1].args[0], double(GL_PROJECTION));
-    EXPECT_EQ(calls[3].args, (std::vector<double>{f.left, f.right, f.bottom, f.top}));
+    EXPECT_EQ(calls[3].args, (std::vector<double>{-w, w, -h, h}));
     EXPECT_EQ(calls[4].args[0], double(GL_MODELVIEW));
 }
 
