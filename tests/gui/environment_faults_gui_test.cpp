@@ -94,8 +94,7 @@ TEST_P(WithoutOpenGL, ABoxSaysWhatIsMissingAndTheViewerExitsWithOne) {
     const unsigned long box = WaitForWindow("Error", 60);
     EXPECT_NE(box, 0u) << c.name;
     if (box) {
-        Pause(0.5);
-        TakeScreenshot(ShotDirectory() + "/no_gl_" + c.name + ".png");
+        DrawnWindow(box, std::string("no_gl_") + c.name);
         EXPECT_TRUE(FindWindows("Catoptrix").empty()) << "no black main window";
         Focus(box);
         PressKeys("Return");

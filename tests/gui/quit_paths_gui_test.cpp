@@ -52,13 +52,15 @@ TEST_F(QuitPathsGui, AfterAFastMoveAcrossTheMenuBarEscapeStillQuits) {
     Focus(run.mainWindow);
     const ScreenRect view = {run.client.x, run.client.y + 20, run.client.width,
                              run.client.height - 20};
+    const int popups = OpenPopups();
     FastMoveAcrossTheMenuBar(run.client);
-    Pause(0.5);
+    ASSERT_TRUE(WaitForPopup(popups, run.client));
     PressKeys("Escape");  // closes the open popup; the menu bar kept the focus
+    ASSERT_TRUE(WaitUntil([&] { return OpenPopups() <= popups; }, 20, "the popup closed"));
     const Image before = StillPicture(view, "quit_after_menu_move");
     // The view answers again: the arrows pan it...
     PressKeys("Right", 20);
-    EXPECT_GT(CountDifferentPixels(StillPicture(view), before), 500);
+    EXPECT_GT(CountDifferentPixels(ChangedPicture(before, view), before), 500);
     // ...and Escape ends the program.
     PressKeys("Escape");
     EXPECT_EQ(Ended(run.pid, 10), 0) << "Escape was swallowed";
@@ -73,15 +75,12 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
     bool ViewAnswersTheArrows() {
         Focus(run.mainWindow);
         const ScreenRect view = {run.client.x, run.client.y + 20, 600, 600};
-        const Image before = Crop(TakeScreenshot(""), view);
+        const Image before = Grab(view);
         PressKeys("Right", 5);
         // The picture is redrawn once the keys have been handled: wait for it
         // (a loaded machine can take a while), but not for ever.
-        bool moved = false;
-        for (int poll = 0; poll < 40 && !moved; ++poll) {
-            moved = CountDifferentPixels(Crop(TakeScreenshot(""), view), before) > 200;
-            if (!moved) Pause(0.1);
-        }
+        const bool moved =
+            PollUntil([&] { return CountDifferentPixels(Grab(view), before) > 200; }, 10);
         PressKeys("Left", 5);
         StillPicture(view);  // back where it was before the next action
         return moved;
@@ -90,15 +89,16 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
     // Menu actions of every window from a seeded generator ("Print" left out: it
     // opens a dialog), by mouse and by keyboard. Each leaves no popup open: an item
     // chosen, a popup dismissed by Escape, by a click on the view or by a second
-    // click on its title.
+    // click on its title. A popup opened is waited for before the next step.
     void RunMenuActions(int count, unsigned seed) {
         std::mt19937 random(seed);
         for (int i = 0; i < count; ++i) {
             const ScreenRect& main = run.client;
+            const int popups = OpenPopups();
             switch (random() % 8) {
                 case 0:
                     ClickAnywhere(main.x + kFileTitleX, main.y + kTitleY);
-                    Pause(0.3);
+                    EXPECT_TRUE(WaitForPopup(popups, main)) << "menu action " << i;
                     ClickAnywhere(main.x + kFileTitleX, main.y + kTitleY);
                     break;
                 case 1: ChooseMenu(run.mainWindow, kWindowsMenu, kF1Item); break;
@@ -115,18 +115,18 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
                 }
                 case 5:
                     FastMoveAcrossTheMenuBar(main);
-                    Pause(0.3);
+                    EXPECT_TRUE(WaitForPopup(popups, main)) << "menu action " << i;
                     PressKeys("Escape");
                     break;
                 case 6:
                     ClickAnywhere(main.x + (random() % 2 ? kFileTitleX : kWindowsTitleX),
                                   main.y + kTitleY);
-                    Pause(0.3);
+                    EXPECT_TRUE(WaitForPopup(popups, main)) << "menu action " << i;
                     ClickAnywhere(main.x + 300, main.y + 500);
                     break;
                 default:
                     ClickAnywhere(main.x + kWindowsTitleX, main.y + kTitleY);
-                    Pause(0.3);
+                    EXPECT_TRUE(WaitForPopup(popups, main)) << "menu action " << i;
                     ClickAnywhere(main.x + kWindowsTitleX, main.y + kTitleY);
                     break;
             }
@@ -188,8 +188,7 @@ TEST_F(QuitPathsGui, ASpotWindowDestroyedFromOutsideClosesAndOpensAgain) {
     const unsigned long first = WaitForWindow("F1 Spot Diagram", 20);
     ASSERT_NE(first, 0u);
     Xdotool("windowclose " + std::to_string(first));
-    for (int i = 0; i < 50 && !FindWindows("F1 Spot Diagram").empty(); ++i) Pause(0.1);
-    EXPECT_TRUE(FindWindows("F1 Spot Diagram").empty());
+    EXPECT_TRUE(WaitForNoWindow("F1 Spot Diagram"));
     ASSERT_TRUE(IsRunning(run.pid));
 
     Focus(run.mainWindow);
@@ -210,26 +209,24 @@ TEST_F(QuitPathsGui, ASpotWindowDestroyedFromOutsideClosesAndOpensAgain) {
 TEST_F(QuitPathsGui, AWindowSizedPastTheRenderersLimitIsClampedAndTheProgramGoesOn) {
     StartViewer(&run, false);
     ASSERT_FALSE(HasFatalFailure());
+    auto atTheLimit = [&] {
+        const ScreenRect size = WindowRect(run.mainWindow);
+        return size.width == 16384 && size.height == 16384;
+    };
     for (const char* side : {"40000", "32767"}) {
         Xdotool("windowsize " + std::to_string(run.mainWindow) + " " + side + " " + side);
-        ScreenRect size;
-        for (int i = 0; i < 100; ++i) {
-            Pause(0.2);
-            size = WindowRect(run.mainWindow);
-            if (size.width <= 16384 && size.height <= 16384) break;
-        }
-        EXPECT_EQ(size.width, 16384) << side;
-        EXPECT_EQ(size.height, 16384) << side;
+        EXPECT_TRUE(WaitUntil(atTheLimit, 20, "the window 16384 pixels square")) << side;
+        // The second request finds the window at the limit already: it may
+        // only show as a moment past it, so the size is watched for a while.
+        EXPECT_TRUE(HoldsThroughout(atTheLimit, 1.0, "the window 16384 pixels square")) << side;
         ASSERT_TRUE(IsRunning(run.pid)) << side;
     }
     // The scene is drawn again at the clamped size: centred 16 times larger, so the
     // primary leaves the screen's part of the window.
     const ScreenRect screenPart = {run.client.x, run.client.y + 20, 1000, 900};
-    int red = -1;
-    for (int i = 0; i < 150 && red != 0; ++i, Pause(0.2))
-        red = CountColour(Crop(TakeScreenshot(""), screenPart), 255, 0, 0, 10);
+    EXPECT_TRUE(WaitUntil([&] { return CountColour(Grab(screenPart), 255, 0, 0, 10) == 0; }, 60,
+                          "the picture drawn again at the clamped size, the primary off screen"));
     TakeScreenshot(ShotDirectory() + "/main_at_the_size_limit.png");
-    EXPECT_EQ(red, 0) << "not drawn again at the clamped size";
     Focus(run.mainWindow);
     PressKeys("Escape");
     EXPECT_EQ(Ended(run.pid, 20), 0);

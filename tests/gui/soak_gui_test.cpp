@@ -144,8 +144,10 @@ TEST_F(SoakGui, TwoThousandEventsLeaveMemoryAndWindowsFlatAndEscapeEndsItInASeco
     // windows' first opening, the menus' popups) is in the "before" figures.
     ChooseMenu(run.mainWindow, kWindowsMenu, kF1SpotItem);
     ChooseMenu(run.mainWindow, kWindowsMenu, kF2SpotItem);
-    for (const char* title : {"F1 Spot Diagram", "F2 Spot Diagram"})
+    for (const char* title : {"F1 Spot Diagram", "F2 Spot Diagram"}) {
         for (unsigned long w : FindWindows(title)) ChooseMenu(w, kFileMenu, kSpotCloseItem);
+        EXPECT_TRUE(WaitForNoWindow(title));
+    }
     Focus(run.mainWindow);
     StillPicture(run.client);
     const long residentBefore = ResidentKilobytesOf(run.pid);
@@ -162,8 +164,10 @@ TEST_F(SoakGui, TwoThousandEventsLeaveMemoryAndWindowsFlatAndEscapeEndsItInASeco
             default: events += SpotWindows(random); break;
         }
     }
-    for (const char* title : {"F1 Spot Diagram", "F2 Spot Diagram"})
+    for (const char* title : {"F1 Spot Diagram", "F2 Spot Diagram"}) {
         for (unsigned long w : FindWindows(title)) ChooseMenu(w, kFileMenu, kSpotCloseItem);
+        EXPECT_TRUE(WaitForNoWindow(title));
+    }
     Focus(run.mainWindow);
     StillPicture(run.client);
     const double seconds =
@@ -189,7 +193,7 @@ TEST_F(SoakGui, TwoThousandEventsLeaveMemoryAndWindowsFlatAndEscapeEndsItInASeco
     PressKeys("Home");
     const Image before = StillPicture(run.client, "soak-after-home");
     PressKeys("Right", 10);
-    EXPECT_GT(CountDifferentPixels(StillPicture(run.client), before), 200);
+    EXPECT_GT(CountDifferentPixels(ChangedPicture(before, run.client), before), 200);
     const auto escape = std::chrono::steady_clock::now();
     PressKeys("Escape");
     int code = -1;

@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -39,10 +39,7 @@ struct PanelFigures {
 };
 
 std::vector<PanelFigures> CopyFigures(unsigned long matrix) {
-    Focus(matrix);
-    PressKeys("ctrl+c");
-    Pause(0.3);
-    std::istringstream text(RunCapture("xclip -o -selection clipboard 2>/dev/null"));
+    std::istringstream text(CopiedText(matrix, "ctrl+c"));
     std::vector<PanelFigures> panels;
     std::string line;
     std::getline(text, line);  // the header
@@ -66,6 +63,25 @@ std::vector<PanelFigures> CopyFigures(unsigned long matrix) {
         p.airy = std::stod(cells[10]);
         panels.push_back(p);
     }
+    return panels;
+}
+
+// The figures copied once they show what `holds` asks: the matrix follows a
+// plane moved elsewhere as soon as it has handled the keys, which a loaded
+// machine can take a while to do.
+std::vector<PanelFigures> FiguresOnce(unsigned long matrix,
+                                      const std::function<bool(const PanelFigures&)>& holds,
+                                      const std::string& what) {
+    std::vector<PanelFigures> panels;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            panels = CopyFigures(matrix);
+            return panels.size() == 12u && holds(panels[6]);
+        },
+        30, what))
+        << "; the on-axis F2 panel last read at offset "
+        << (panels.size() == 12u ? panels[6].offset : 0.0) << " in steps of "
+        << (panels.size() == 12u ? panels[6].step : 0.0);
     return panels;
 }
 
@@ -208,50 +224,64 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
     const unsigned long f2 = WaitForWindow("F2 Spot Diagram", 20);
     ASSERT_NE(f2, 0u);
     Focus(f2);
+    const ScreenRect f2Client = WindowRect(f2);
+    const ScreenRect f2Plot = {f2Client.x, f2Client.y + 20, f2Client.width, f2Client.height - 20};
+    const Image f2Nominal = StillPicture(f2Plot);
+    // The spot window moves its plane in steps of its own: its picture says
+    // when it has taken all twelve.
     PressKeys("Up", 12);
-    Pause(0.5);
-    panels = CopyFigures(matrix);
+    ChangedPicture(f2Nominal, f2Plot);
+    panels = FiguresOnce(
+        matrix, [](const PanelFigures& p) { return p.offset < 0; }, "the F2 row inside the focus");
     ASSERT_EQ(panels.size(), 12u);
     EXPECT_EQ(panels[0].offset, 0.0) << "the F1 row stays";
     EXPECT_LT(panels[6].offset, 0.0) << "Up moves the plane towards the mirror";
     EXPECT_GT(panels[6].rmsInAiry, 10 * nominalRms + 0.02) << "a defocused spot";
-    const Image inside = StillPicture(area, "spot_matrix_defocus");
+    const Image inside = ChangedPicture(nominal, area, "spot_matrix_defocus");
     const ScreenRect f2Row = {0, area.height / 2, area.width, area.height / 3};
     EXPECT_GT(CountDifferentPixels(Crop(inside, f2Row), Crop(nominal, f2Row)), 200);
     Focus(f2);
     PressKeys("Down", 12);
-    Pause(0.5);
-    panels = CopyFigures(matrix);
+    panels = FiguresOnce(
+        matrix, [](const PanelFigures& p) { return std::fabs(p.offset) < 1e-3 * p.step; },
+        "the F2 row back at the nominal plane");
     ASSERT_EQ(panels.size(), 12u);
     EXPECT_LT(std::fabs(panels[6].offset), 1e-12) << "back at the nominal plane";
     // "Close" from the spot window's menu: it no longer covers the matrix.
     ASSERT_TRUE(ChooseMenu(f2, kFileMenu, kSpotCloseItem));
-    Pause(0.5);
+    ASSERT_TRUE(WaitForNoWindow("F2 Spot Diagram"));
 
     // Five steps beyond the focus from the matrix's own keys, then best focus
     // for the on-axis bundle: within a step of nominal.
     Focus(matrix);
     PressKeys("Down", 5);
-    Pause(0.3);
-    panels = CopyFigures(matrix);
+    panels = FiguresOnce(
+        matrix,
+        [](const PanelFigures& p) { return std::fabs(p.offset - 5 * p.step) < 1e-3 * p.step; },
+        "the F2 row 5 steps beyond the focus");
     ASSERT_EQ(panels.size(), 12u);
     EXPECT_NEAR(panels[6].offset, 5 * panels[6].step, panels[6].step * 1e-3);
+    const Image beyond = StillPicture(area);
     PressKeys("b");
-    Pause(0.5);
-    panels = CopyFigures(matrix);
+    panels = FiguresOnce(
+        matrix,
+        [](const PanelFigures& p) { return std::fabs(p.offset - 5 * p.step) >= 1e-3 * p.step; },
+        "the F2 row moved by best focus");
     ASSERT_EQ(panels.size(), 12u);
     EXPECT_LE(std::fabs(panels[6].offset), panels[6].step) << "best focus of the display bundle";
-    StillPicture(area, "spot_matrix_best_focus");
+    ChangedPicture(beyond, area, "spot_matrix_best_focus");
 
     // Save Picture: the figure as PNG (the window's own pixels) and as SVG.
     for (const char* name : {"matrix.png", "matrix.svg"}) {
         Focus(matrix);
         PressKeys("ctrl+s");
-        ASSERT_NE(WaitForWindow("Save Picture", 20), 0u);
-        Pause(0.5);
+        const unsigned long dialog = WaitForWindow("Save Picture", 20);
+        ASSERT_NE(dialog, 0u);
+        ASSERT_TRUE(WaitForFocus(dialog));
         TypeText(home + "/" + name);
         PressKeys("Return");
         ASSERT_TRUE(FileAppears(home + "/" + name, 20)) << name;
+        ASSERT_TRUE(WaitForNoWindow("Save Picture"));
     }
     Image saved;
     ASSERT_TRUE(ReadImageFile(home + "/matrix.png", &saved));
@@ -306,18 +336,18 @@ TEST_F(SpotMatrixGui, ShowsAsManySpotsPerBundleAsTheReportCounts) {
     // the outer fields bunched on one side even 600 steps either way.)
     constexpr int kSteps = 40;
     Focus(matrix);
+    const Image nominal = StillPicture(area);
     PressKeys("Down", kSteps);
-    std::vector<PanelFigures> panels;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    do {
-        panels = CopyFigures(matrix);
-    } while ((panels.size() != 12u ||
-              std::fabs(panels[6].offset - kSteps * panels[6].step) > 1e-3 * panels[6].step) &&
-             std::chrono::steady_clock::now() < deadline);
+    const std::vector<PanelFigures> panels = FiguresOnce(
+        matrix,
+        [](const PanelFigures& p) {
+            return std::fabs(p.offset - kSteps * p.step) <= 1e-3 * p.step;
+        },
+        "the F2 row 40 steps beyond the focus");
     ASSERT_EQ(panels.size(), 12u);
     ASSERT_NEAR(panels[6].offset, kSteps * panels[6].step, 1e-3 * panels[6].step)
         << "the F2 row never reached its plane";
-    const Image figure = StillPicture(area, "spot_matrix_counted");
+    const Image figure = ChangedPicture(nominal, area, "spot_matrix_counted");
 
     // A panel's side is about a fifth of the window's height; nothing else
     // upright in the figure is an eighth of it long.

@@ -280,5 +280,3 @@ bool PollUntil(const std::function<bool()>& holds, double seconds, double interv
         std::this_thread::sleep_for(std::chrono::duration<double>(interval));
     }
 }
-
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }

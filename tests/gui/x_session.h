@@ -80,5 +80,3 @@ std::string ScratchDirectory();
 // passed; true if it came true. The one way these tests wait: on something
 // they can see, never for a fixed time.
 bool PollUntil(const std::function<bool()>& holds, double seconds, double interval = 0.02);
-// Sleeps for `seconds`.
-void Pause(double seconds);
