@@ -7,12 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/gui/x_session.h"
@@ -39,14 +38,7 @@ pid_t Spawn(const std::string& command) {
 }
 
 // Polls (with a generous deadline, not a timing check) until the predicate holds.
-template <typename Predicate>
-bool WaitFor(Predicate holds) {
-    for (int attempt = 0; attempt < 150; ++attempt) {
-        if (holds()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
+bool WaitFor(const std::function<bool()>& holds) { return PollUntil(holds, 15, 0.1); }
 
 struct Geometry {
     int x = -1, y = -1, width = -1, height = -1;

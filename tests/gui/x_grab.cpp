@@ -3,6 +3,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +12,7 @@ namespace {
 xcb_connection_t* connection = nullptr;
 std::string connectedTo;
 xcb_window_t rootWindow = 0;
+int rootWidth = 0, rootHeight = 0;
 
 // One connection to the display, opened on first use and again when the
 // display changes or its server went away (a later server may reuse the name).
@@ -29,7 +31,10 @@ xcb_connection_t* Connection(xcb_window_t* root) {
             return nullptr;
         }
         connectedTo = wanted;
-        rootWindow = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        rootWindow = screen->root;
+        rootWidth = screen->width_in_pixels;
+        rootHeight = screen->height_in_pixels;
     }
     *root = rootWindow;
     return connection;
@@ -45,10 +50,22 @@ xcb_get_image_reply_t* GetImage(const ScreenRect& rect) {
                                nullptr);
 }
 
+// The part of `asked` on the screen: GetImage refuses a rectangle that reaches
+// past the root window.
+ScreenRect OnScreen(const ScreenRect& asked) {
+    xcb_window_t root = 0;
+    if (!Connection(&root)) return asked;
+    const int x0 = std::max(asked.x, 0), y0 = std::max(asked.y, 0);
+    const int x1 = std::min(asked.x + asked.width, rootWidth);
+    const int y1 = std::min(asked.y + asked.height, rootHeight);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
-Image GrabScreenRect(const ScreenRect& rect) {
+Image GrabScreenRect(const ScreenRect& asked) {
     Image image;
+    const ScreenRect rect = OnScreen(asked);
     if (rect.width <= 0 || rect.height <= 0) return image;
     xcb_get_image_reply_t* reply = GetImage(rect);
     if (!reply) reply = GetImage(rect);  // once more, on a fresh connection

@@ -6,6 +6,6 @@
 
 #include "tests/gui/x_session.h"
 
-// The pixels inside `rect` on the display named by DISPLAY; an empty image
-// when it cannot be read.
+// The pixels inside `rect` on the display named by DISPLAY, as far as it lies
+// on the screen; an empty image when it cannot be read.
 Image GrabScreenRect(const ScreenRect& rect);
