@@ -1,7 +1,8 @@
-// The whole state of the optical model as bytes, for comparing two builds bit
-// for bit: the design parameters, the surface records with their meshes, every
-// ray table, the construction table, ProfileMaxHeight, BundlePattern and the
-// trace log. Fields are written one by one, so padding never enters.
+// The whole state of the optical model as bytes, for comparing two builds, or
+// a long session with its start-up, bit for bit: the design parameters, the
+// surface records with their meshes, every ray table, the construction table,
+// ProfileMaxHeight, BundlePattern and the trace log. Fields are written one by
+// one, so padding never enters.
 #pragma once
 
 #include <cstdint>
