@@ -3,8 +3,11 @@
 // X client destroys its windows; and no window grows past what the renderer can draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/gui/viewer_session.h"
 
@@ -15,17 +18,50 @@ int Ended(pid_t pid, double seconds) {
     return WaitForExit(pid, seconds, &code) ? code : -1;
 }
 
-// Where the "File" and "Windows" titles lie in the menu bar, from the left of a
-// window's area: the fault lives in moving the mouse over them.
-constexpr int kFileTitleX = 17;
-constexpr int kWindowsTitleX = 71;
-constexpr int kTitleY = 8;
+// Where the "File" and "Windows" titles lie in the menu bar, on the screen: the
+// fault lives in moving the mouse over them.
+struct MenuTitles {
+    int fileX = -1, windowsX = -1, y = -1;
+};
+
+// The titles read from the window's picture, whatever the style and font: the
+// bar is the band above the first row of the (black) 3D view, and a title is a
+// run of dark text pixels whose letters lie no more than a few pixels apart.
+MenuTitles ReadMenuTitles(const ScreenRect& client) {
+    const Image window = Grab(client);
+    MenuTitles titles;
+    int bar = 0;
+    while (bar < window.height &&
+           CountNonBlack(Crop(window, {0, bar, window.width, 1})) > window.width / 10)
+        ++bar;
+    if (bar == 0 || bar == window.height) return titles;
+    std::vector<int> centres;
+    int runStart = -1, lastDark = -1;
+    for (int x = 0; x <= window.width; ++x) {
+        bool dark = false;
+        for (int y = 1; x < window.width && y + 1 < bar && !dark; ++y) {
+            const uint8_t* p = window.At(x, y);
+            dark = std::max({p[0], p[1], p[2]}) < 110;
+        }
+        if (dark && runStart < 0) runStart = x;
+        if (dark) lastDark = x;
+        if (runStart >= 0 && (x == window.width || x - lastDark > 6)) {
+            centres.push_back(client.x + (runStart + lastDark) / 2);
+            runStart = -1;
+        }
+    }
+    if (centres.size() < 2) return titles;
+    titles.fileX = centres[0];
+    titles.windowsX = centres[1];
+    titles.y = client.y + bar / 2;
+    return titles;
+}
 
 // One xdotool run, so the pointer moves with no delay at all between the steps.
-void FastMoveAcrossTheMenuBar(const ScreenRect& client) {
-    const std::string y = std::to_string(client.y + kTitleY);
-    const std::string file = std::to_string(client.x + kFileTitleX);
-    const std::string windows = std::to_string(client.x + kWindowsTitleX);
+void FastMoveAcrossTheMenuBar(const MenuTitles& titles) {
+    const std::string y = std::to_string(titles.y);
+    const std::string file = std::to_string(titles.fileX);
+    const std::string windows = std::to_string(titles.windowsX);
     Xdotool("mousemove " + windows + " " + y + " click 1 mousemove " + file + " " + y +
             " mousemove " + windows + " " + y);
 }
@@ -43,17 +79,25 @@ constexpr int kExitItem = 1, kCloseItem = 1, kF1Item = 0, kF2Item = 1;
 class QuitPathsGui : public ::testing::Test {
   protected:
     void TearDown() override { StopViewer(&run); }
+    // Starts the viewer under a window manager and finds its menu titles.
+    void Start() {
+        StartViewer(&run, true);
+        ASSERT_FALSE(HasFatalFailure());
+        titles = ReadMenuTitles(run.client);
+        ASSERT_GE(titles.y, 0) << "the menu titles were not found";
+    }
     ViewerRun run;
+    MenuTitles titles;
 };
 
 TEST_F(QuitPathsGui, AfterAFastMoveAcrossTheMenuBarEscapeStillQuits) {
-    StartViewer(&run, true);
+    Start();
     ASSERT_FALSE(HasFatalFailure());
     Focus(run.mainWindow);
     const ScreenRect view = {run.client.x, run.client.y + 20, run.client.width,
                              run.client.height - 20};
     const int popups = OpenPopups();
-    FastMoveAcrossTheMenuBar(run.client);
+    FastMoveAcrossTheMenuBar(titles);
     ASSERT_TRUE(WaitForPopup(popups, run.client));
     PressKeys("Escape");  // closes the open popup; the menu bar kept the focus
     ASSERT_TRUE(WaitUntil([&] { return OpenPopups() <= popups; }, 20, "the popup closed"));
@@ -97,9 +141,9 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
             const int popups = OpenPopups();
             switch (random() % 8) {
                 case 0:
-                    ClickAnywhere(main.x + kFileTitleX, main.y + kTitleY);
+                    ClickAnywhere(titles.fileX, titles.y);
                     EXPECT_TRUE(WaitForPopup(popups, main)) << "menu action " << i;
-                    ClickAnywhere(main.x + kFileTitleX, main.y + kTitleY);
+                    ClickAnywhere(titles.fileX, titles.y);
                     break;
                 case 1: ChooseMenu(run.mainWindow, kWindowsMenu, kF1Item); break;
                 case 2: ChooseMenu(run.mainWindow, kWindowsMenu, kF2Item); break;
@@ -114,20 +158,19 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
                     break;
                 }
                 case 5:
-                    FastMoveAcrossTheMenuBar(main);
+                    FastMoveAcrossTheMenuBar(titles);
                     EXPECT_TRUE(WaitForPopup(popups, main)) << "menu action " << i;
                     PressKeys("Escape");
                     break;
                 case 6:
-                    ClickAnywhere(main.x + (random() % 2 ? kFileTitleX : kWindowsTitleX),
-                                  main.y + kTitleY);
+                    ClickAnywhere(random() % 2 ? titles.fileX : titles.windowsX, titles.y);
                     EXPECT_TRUE(WaitForPopup(popups, main)) << "menu action " << i;
                     ClickAnywhere(main.x + 300, main.y + 500);
                     break;
                 default:
-                    ClickAnywhere(main.x + kWindowsTitleX, main.y + kTitleY);
+                    ClickAnywhere(titles.windowsX, titles.y);
                     EXPECT_TRUE(WaitForPopup(popups, main)) << "menu action " << i;
-                    ClickAnywhere(main.x + kWindowsTitleX, main.y + kTitleY);
+                    ClickAnywhere(titles.windowsX, titles.y);
                     break;
             }
             ASSERT_TRUE(IsRunning(run.pid)) << "ended at menu action " << i;
@@ -137,7 +180,7 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
 };
 
 TEST_P(AfterRandomMenuActions, EveryWayOfEndingTheMainWindowEndsTheProgramPromptly) {
-    StartViewer(&run, true);
+    Start();
     ASSERT_FALSE(HasFatalFailure());
     Focus(run.mainWindow);
     // Escape is the ending that a left-over state of the menu bar used to swallow.
