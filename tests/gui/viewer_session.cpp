@@ -212,12 +212,20 @@ FrameExtents FrameExtentsOf(unsigned long window) {
 }
 
 TemporaryHome::TemporaryHome() {
+    if (const char* home = std::getenv("HOME")) {
+        hadHome = true;
+        previousHome = home;
+    }
     char pattern[] = "/tmp/catoptrix-home-XXXXXX";
     if (mkdtemp(pattern)) path = pattern;
     setenv("HOME", path.c_str(), 1);
 }
 
 TemporaryHome::~TemporaryHome() {
+    if (hadHome)
+        setenv("HOME", previousHome.c_str(), 1);
+    else
+        unsetenv("HOME");
     if (!path.empty()) RunCapture("rm -rf '" + path + "'");
 }
 

@@ -93,6 +93,11 @@ struct TemporaryHome {
     TemporaryHome();
     ~TemporaryHome();
     std::string path;
+    // HOME as it was, given back when the object goes: the programs a later
+    // test starts (openbox keeps a log under ~/.cache) must not make the
+    // removed folder again.
+    bool hadHome = false;
+    std::string previousHome;
 };
 // Waits up to `seconds` for a file to exist. The viewer writes its files under
 // a temporary name and renames them into place, so one that exists is whole.
