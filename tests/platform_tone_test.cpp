@@ -26,6 +26,41 @@ std::string MakeTempDir() {
     return mkdtemp(pattern);
 }
 
+// An environment variable set for the life of a test and given back after it. The
+// sound client writes its settings under HOME and finds its server through the
+// others: left pointing at a removed folder, the next test's client would make it
+// again under /tmp.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old, hadValue_ = true;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (hadValue_)
+            setenv(name_, previous_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name_;
+    std::string previous_;
+    bool hadValue_ = false;
+};
+
+// A private folder for a test's sound client and server, HOME and the runtime
+// folder inside it; removed, and the variables given back, when the test ends.
+struct SoundFolder {
+    std::string dir = MakeTempDir();
+    ScopedVariable home{"HOME", dir};
+    ScopedVariable runtime{"XDG_RUNTIME_DIR", dir};
+    ScopedVariable server{"PULSE_SERVER", "unix:" + dir + "/native"};
+    ~SoundFolder() { std::system(("rm -rf " + dir).c_str()); }
+};
+
 pid_t Spawn(const std::vector<std::string>& arguments) {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -48,28 +83,22 @@ bool RunShell(const std::string& command) { return std::system(command.c_str()) 
 
 // A private sound server with a null sink, reachable at unix:<dir>/native.
 struct PrivateServer {
-    std::string dir = MakeTempDir();
+    SoundFolder folder;
+    std::string dir = folder.dir;
     std::string socket = dir + "/native";
     pid_t pid = -1;
     bool Start() {
-        const std::string env = "XDG_RUNTIME_DIR=" + dir;
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-        setenv("HOME", dir.c_str(), 1);
         pid = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
                      "--log-target=stderr", "--log-level=error", "-L",
                      "module-null-sink sink_name=catoptrix_null", "-L",
                      "module-native-protocol-unix socket=" + socket + " auth-anonymous=1"});
-        setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
         for (int attempt = 0; attempt < 100; ++attempt) {
             if (RunShell("pactl info >/dev/null 2>&1")) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
     }
-    ~PrivateServer() {
-        Stop(pid);
-        RunShell("rm -rf " + dir);
-    }
+    ~PrivateServer() { Stop(pid); }  // before the folder goes
 };
 
 std::vector<int16_t> ReadSamples(const std::string& path) {
@@ -199,32 +228,29 @@ TEST(ToneMeasurement, ReadsTheFrequencyOfATonePlayedWithAGap) {
 }
 
 TEST(TonePlayer, StartAndBeepReturnWithoutAServer) {
-    const std::string dir = MakeTempDir();
-    setenv("PULSE_SERVER", ("unix:" + dir + "/nobody-listens").c_str(), 1);
+    const SoundFolder folder;  // its socket path has no server behind it
     StartTonePlayer();
     Beep(1000, 60);
     Beep(3000, 60);
     SUCCEED() << "both returned";
     StopTonePlayer();
-    RunShell("rm -rf " + dir);
 }
 
 TEST(TonePlayer, StartAndBeepReturnWhenTheServerNeverAnswers) {
-    const std::string dir = MakeTempDir();
-    const std::string path = dir + "/silent";
+    const SoundFolder folder;
+    const std::string path = folder.dir + "/silent";
     const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     path.copy(address.sun_path, sizeof(address.sun_path) - 1);
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ASSERT_EQ(listen(listener, 4), 0);  // connections are accepted by the kernel, never answered
-    setenv("PULSE_SERVER", ("unix:" + path).c_str(), 1);
+    const ScopedVariable silentServer("PULSE_SERVER", "unix:" + path);
     StartTonePlayer();
     for (int i = 0; i < 5; ++i) Beep(400, 60);
     SUCCEED() << "start and every beep returned";
     StopTonePlayer();  // gives up after the connection deadline
     close(listener);
-    RunShell("rm -rf " + dir);
 }
 
 // The server goes away in the middle of a run of tones: Beep keeps returning at
