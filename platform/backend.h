@@ -47,6 +47,10 @@ void ReportPlatformFailure(const std::string& what);
 void InputMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 // Sends MsgSize when the size type or the client size differs from the last one sent.
 void InputSize(WindowHandle window, unsigned sizeType, int clientWidth, int clientHeight);
+// Takes every queued MsgPaint out of the queue and sends it to its window, the
+// rest staying in order: what a modal dialog's own loop does for the program's
+// windows while the program's loop waits behind the dialog.
+void DispatchQueuedPaints();
 // Blocks until a message is queued (used by a backend without native events).
 void WaitUntilMessageQueued();
 // Makes freed surface-sized buffers go back to the system (called at start).

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/backend.h"
 
@@ -117,6 +118,24 @@ QueuedForWindow PeekQueuedFor(WindowHandle window, unsigned redrawCommand) {
     queuedFor.input = it->second.input > 0;
     queuedFor.redraw = it->second.paints > 0 || it->second.commands.count(redrawCommand) > 0;
     return queuedFor;
+}
+
+void DispatchQueuedPaints() {
+    std::vector<WindowMessage> paints;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        for (auto it = queue.begin(); it != queue.end();) {
+            if (it->message != MsgPaint) {
+                ++it;
+                continue;
+            }
+            paints.push_back(*it);
+            Tally(*it, -1);
+            if (it->window) it->window->paintPending = false;
+            it = queue.erase(it);
+        }
+    }
+    for (const WindowMessage& paint : paints) DispatchMessage(paint);
 }
 
 void WaitUntilMessageQueued() {

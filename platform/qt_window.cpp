@@ -52,6 +52,21 @@ int Logical(int devicePixels, double ratio) { return int(std::lround(devicePixel
 }  // namespace
 
 namespace backend {
+namespace {
+// A modal dialog (a message box, a file chooser, the print dialog) runs a loop of
+// its own while the program's loop waits behind it, as on the desktop the
+// program's windows are drawn from that loop: whenever it is idle, the paints queued
+// for them are sent, so a closed menu or a dialog moved aside leaves no trace on
+// the view. Input stays with the dialog; Qt keeps it from the windows behind.
+void RepaintBehindModalDialog() {
+    static bool repainting = false;
+    if (repainting || !QApplication::activeModalWidget()) return;
+    repainting = true;
+    DispatchQueuedPaints();
+    repainting = false;
+}
+}  // namespace
+
 bool Start(std::string& error) {
     if (application) return true;
     const std::string display = Environment("DISPLAY");
@@ -88,6 +103,8 @@ bool Start(std::string& error) {
     RouteKeysToFrames();
     WatchForOutsideChanges();
     dispatcher = QAbstractEventDispatcher::instance();
+    QObject::connect(dispatcher.load(), &QAbstractEventDispatcher::aboutToBlock, application,
+                     RepaintBehindModalDialog);
     return true;
 }
 

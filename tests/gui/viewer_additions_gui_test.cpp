@@ -96,6 +96,28 @@ TEST_F(ViewerAdditionsGui, SavePictureWritesWhatTheMainAndASpotWindowShow) {
     EXPECT_GT(svg.size(), 20000u) << "hundreds of spots";
 }
 
+// A modal dialog's own loop draws the program's windows when they are uncovered:
+// the File menu that was closed to open the Print dialog leaves no trace on the
+// view while the dialog is up.
+TEST_F(ViewerAdditionsGui, TheViewIsDrawnAgainBehindAModalDialog) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    Focus(run.mainWindow);
+    // Where the File menu drops down: well below the menu bar, left of the view.
+    const ScreenRect underTheMenu = {run.client.x + 10, run.client.y + 40, 150, 80};
+    const Image before = StillPicture(underTheMenu);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kPrintItem));
+    const unsigned long dialog = WaitForWindow("Print", 20);
+    ASSERT_NE(dialog, 0u) << "no print dialog";
+    EXPECT_TRUE(WaitUntil([&] { return Grab(underTheMenu).rgb == before.rgb; }, 10,
+                          "the view under the closed File menu drawn again"));
+    StillPicture({run.client.x, run.client.y, run.client.width, run.client.height},
+                 "view_behind_print_dialog");
+    Focus(dialog);
+    PressKeys("Escape");
+    EXPECT_TRUE(WaitForNoWindow("Print"));
+}
+
 TEST_F(ViewerAdditionsGui, PrintWritesAPdfWhoseFirstPageHoldsThePicture) {
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
