@@ -1,12 +1,14 @@
 // The shared core of the windowing layer on a fake backend: message order of post and
 // send, the quit code, a get that waits for a post from another thread, creation and
-// destruction semantics, menus as data, pixel-format failure injection.
+// destruction semantics, the paints a modal loop sends, menus as data, pixel-format
+// failure injection.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 namespace {
@@ -127,6 +129,28 @@ TEST_F(PlatformQueue, MessagesQueuedForAWindowAreDroppedWhenItIsDestroyed) {
     DestroyWindow(window);
     WindowMessage message{};
     EXPECT_FALSE(PeekMessage(message));
+}
+
+// What a modal dialog's loop does for the windows behind it: the queued paint goes
+// out at once, the rest waits in its order, and the window can be exposed again.
+TEST_F(PlatformQueue, QueuedPaintsAreSentAheadOfTheRestWhichKeepsItsOrder) {
+    PostMessage(window, MsgChar, 'a', 0);
+    InputMessage(window, MsgPaint, 0, 0);
+    PostMessage(window, MsgCommand, 5, 0);
+    InputMessage(window, MsgPaint, 0, 0);  // one paint pending per window: dropped
+    DispatchQueuedPaints();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].message, unsigned(MsgPaint));
+    EXPECT_FALSE(PeekQueuedFor(window, 999).redraw) << "the paint is still counted as queued";
+    InputMessage(window, MsgPaint, 0, 0);  // exposed again: queued behind the rest
+    const unsigned expected[] = {MsgChar, MsgCommand, MsgPaint};
+    for (unsigned message : expected) {
+        WindowMessage next{};
+        ASSERT_TRUE(PeekMessage(next));
+        EXPECT_EQ(next.message, message);
+    }
+    WindowMessage none{};
+    EXPECT_FALSE(PeekMessage(none));
 }
 
 TEST(PlatformPackingOf, LParamHalvesAreUnsigned16Bit) {
