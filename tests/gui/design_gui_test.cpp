@@ -14,10 +14,6 @@
 
 namespace {
 
-ScreenRect ViewArea(const ViewerRun& run) {
-    return {run.client.x, run.client.y + 20, run.client.width, run.client.height - 20};
-}
-
 std::string WindowName(unsigned long window) {
     std::string name = Xdotool("getwindowname " + std::to_string(window));
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
@@ -54,7 +50,7 @@ TEST_F(DesignGui, AFailingDesignOpenedShowsTheMessageBoxAndLeavesThePicture) {
                 {"--design", CATOPTRIX_DESIGNS_DIR "/long-relay.toml"});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(WindowName(run.mainWindow), "Catoptrix - long-relay.toml");
-    const ScreenRect view = ViewArea(run);
+    const ScreenRect view = DrawingArea(run.mainWindow);
     Focus(run.mainWindow);
     const Image before = StillPicture(view, "design_long_relay");
 
@@ -100,7 +96,7 @@ TEST_F(DesignGui, TheDesignDialogRebuildsThePictureAsTheUserTypes) {
     ASSERT_FALSE(HasFatalFailure());
     // The right half of the view, clear of the dialog at the lower left: the
     // primary, the tertiary and the quaternary.
-    const ScreenRect whole = ViewArea(run);
+    const ScreenRect whole = DrawingArea(run.mainWindow);
     const ScreenRect view = {whole.x + whole.width / 2, whole.y, whole.width / 2, whole.height};
     Focus(run.mainWindow);
     const Image before = StillPicture(view);

@@ -15,11 +15,6 @@
 
 namespace {
 
-// The 3D view: the main window's area below its menu bar.
-ScreenRect ViewArea(const ViewerRun& run) {
-    return {run.client.x, run.client.y + 20, run.client.width, run.client.height - 20};
-}
-
 // 200 xdotool key names: turns about all three axes, pans and zooms.
 std::string TwoHundredKeys() {
     const char* cycle[] = {"x", "Right", "y", "m", "z", "Up", "shift+m", "shift+x"};
@@ -31,7 +26,7 @@ std::string TwoHundredKeys() {
 Image PictureAfterKeys(ViewerRun* run, int delayMs, double* lastPictureMs) {
     StartViewer(run, false);
     if (::testing::Test::HasFatalFailure()) return {};
-    const ScreenRect view = ViewArea(*run);
+    const ScreenRect view = DrawingArea(run->mainWindow);
     Focus(run->mainWindow);
     const Image start = StillPicture(view);
     const auto firstKey = std::chrono::steady_clock::now();

@@ -11,11 +11,6 @@
 
 namespace {
 
-// The 3D view: the main window's area below its menu bar.
-ScreenRect ViewArea(const ViewerRun& run) {
-    return {run.client.x, run.client.y + 20, run.client.width, run.client.height - 20};
-}
-
 constexpr int kRed[3] = {255, 0, 0}, kCyan[3] = {0, 255, 255}, kGreen[3] = {0, 255, 0},
               kYellow[3] = {255, 255, 0}, kMagenta[3] = {255, 0, 255}, kBlue[3] = {0, 0, 255},
               kPink[3] = {240, 142, 142};
@@ -36,7 +31,7 @@ class MainWindowGui : public ::testing::Test {
 TEST_F(MainWindowGui, ShowsTheTelescopeAndAnswersEveryViewKeyThenEscapeExitsWithZero) {
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
-    const ScreenRect view = ViewArea(run);
+    const ScreenRect view = DrawingArea(run.mainWindow);
     Focus(run.mainWindow);
 
     // 1280 x 1024 screen: the whole window, frame included, is 1000 x 1000 at (30, 10).

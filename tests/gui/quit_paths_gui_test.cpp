@@ -94,8 +94,7 @@ TEST_F(QuitPathsGui, AfterAFastMoveAcrossTheMenuBarEscapeStillQuits) {
     Start();
     ASSERT_FALSE(HasFatalFailure());
     Focus(run.mainWindow);
-    const ScreenRect view = {run.client.x, run.client.y + 20, run.client.width,
-                             run.client.height - 20};
+    const ScreenRect view = DrawingArea(run.mainWindow);
     const int popups = OpenPopups();
     FastMoveAcrossTheMenuBar(titles);
     ASSERT_TRUE(WaitForPopup(popups, run.client));
@@ -118,7 +117,8 @@ class AfterRandomMenuActions : public QuitPathsGui, public ::testing::WithParamI
     // five left take it back). A menu bar left holding the focus swallows them.
     bool ViewAnswersTheArrows() {
         Focus(run.mainWindow);
-        const ScreenRect view = {run.client.x, run.client.y + 20, 600, 600};
+        const ScreenRect drawing = DrawingArea(run.mainWindow);
+        const ScreenRect view = {drawing.x, drawing.y, 600, 600};
         const Image before = Grab(view);
         PressKeys("Right", 5);
         // The picture is redrawn once the keys have been handled: wait for it
@@ -238,9 +238,7 @@ TEST_F(QuitPathsGui, ASpotWindowDestroyedFromOutsideClosesAndOpensAgain) {
     ChooseMenu(run.mainWindow, kWindowsMenu, kF1Item);
     const unsigned long second = WaitForWindow("F1 Spot Diagram", 20);
     ASSERT_NE(second, 0u) << "the spot window could not be opened again";
-    const ScreenRect client = WindowRect(second);
-    const Image plot = StillPicture({client.x, client.y + 20, client.width, client.height - 20},
-                                    "spot_reopened_after_destruction");
+    const Image plot = StillPicture(DrawingArea(second), "spot_reopened_after_destruction");
     EXPECT_GT(CountColour(plot, 255, 255, 255, 12), 10) << "white spots";
     EXPECT_GT(CountColour(plot, 0, 255, 0, 12), 5) << "green Airy circle";
     Focus(run.mainWindow);
@@ -266,7 +264,8 @@ TEST_F(QuitPathsGui, AWindowSizedPastTheRenderersLimitIsClampedAndTheProgramGoes
     }
     // The scene is drawn again at the clamped size: centred 16 times larger, so the
     // primary leaves the screen's part of the window.
-    const ScreenRect screenPart = {run.client.x, run.client.y + 20, 1000, 900};
+    const ScreenRect drawing = DrawingArea(run.mainWindow);
+    const ScreenRect screenPart = {drawing.x, drawing.y, 1000, 900};
     EXPECT_TRUE(WaitUntil([&] { return CountColour(Grab(screenPart), 255, 0, 0, 10) == 0; }, 60,
                           "the picture drawn again at the clamped size, the primary off screen"));
     TakeScreenshot(ShotDirectory() + "/main_at_the_size_limit.png");

@@ -85,12 +85,12 @@ class SoakGui : public ::testing::Test {
         return count;
     }
 
-    // A left drag of `steps` moves that wanders in random steps, sometimes out of
-    // the view and back.
+    // A left drag of `steps` moves that starts in the view, 20 pixels or more
+    // inside its edges, and wanders in random steps, sometimes out of it and back.
     int Drag(std::mt19937& random, int steps) {
-        const ScreenRect& c = run.client;
-        int x = c.x + 20 + int(random() % unsigned(c.width - 40));
-        int y = c.y + 40 + int(random() % unsigned(c.height - 80));
+        const ScreenRect view = DrawingArea(run.mainWindow);
+        int x = view.x + 20 + int(random() % unsigned(view.width - 40));
+        int y = view.y + 20 + int(random() % unsigned(view.height - 40));
         std::string command =
             "mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1";
         for (int i = 0; i < steps; ++i) {

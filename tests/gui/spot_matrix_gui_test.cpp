@@ -224,8 +224,7 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
     const unsigned long f2 = WaitForWindow("F2 Spot Diagram", 20);
     ASSERT_NE(f2, 0u);
     Focus(f2);
-    const ScreenRect f2Client = WindowRect(f2);
-    const ScreenRect f2Plot = {f2Client.x, f2Client.y + 20, f2Client.width, f2Client.height - 20};
+    const ScreenRect f2Plot = DrawingArea(f2);
     const Image f2Nominal = StillPicture(f2Plot);
     // The spot window moves its plane in steps of its own: its picture says
     // when it has taken all twelve.

@@ -10,11 +10,6 @@
 
 namespace {
 
-// The spot diagram: the window's area below its menu bar.
-ScreenRect PlotArea(const ScreenRect& client) {
-    return {client.x, client.y + 20, client.width, client.height - 20};
-}
-
 // Red pixels close around the green (F2) Airy circle on the axis: the F1
 // circle when it is drawn, never a spot.
 int RedAroundTheGreenCircle(const Image& plot) {
@@ -61,8 +56,8 @@ TEST_F(SpotWindowGui, BothSpotWindowsOpenInPlaceAndThroughFocusAndClosingMainExi
 
     // Both stay above the main window when it is active.
     Focus(run.mainWindow);
-    const Image f1 = StillPicture(PlotArea(kinds[0].client), "spot_f1");
-    const Image f2 = StillPicture(PlotArea(kinds[1].client), "spot_f2");
+    const Image f1 = StillPicture(DrawingArea(kinds[0].window), "spot_f1");
+    const Image f2 = StillPicture(DrawingArea(kinds[1].window), "spot_f2");
     EXPECT_GT(CountColour(f1, 255, 255, 255, 12), 10) << "white spots at F1";
     EXPECT_GT(CountColour(f1, 255, 0, 255, 12) + CountColour(f1, 0, 255, 255, 12), 5)
         << "ring colours at F1";
@@ -74,7 +69,7 @@ TEST_F(SpotWindowGui, BothSpotWindowsOpenInPlaceAndThroughFocusAndClosingMainExi
 
     // Through focus: Up moves the plane, Down brings it back, R exactly.
     for (const Kind& k : kinds) {
-        const ScreenRect plot = PlotArea(k.client);
+        const ScreenRect plot = DrawingArea(k.window);
         Focus(k.window);
         const Image nominal = StillPicture(plot);
         PressKeys("Up", 40);
@@ -104,13 +99,14 @@ TEST_F(SpotWindowGui, BothSpotWindowsOpenInPlaceAndThroughFocusAndClosingMainExi
     // Reopening brings back the nominal plane; choosing it again opens no second one.
     Focus(run.mainWindow);
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF1SpotItem));
-    ASSERT_NE(WaitForWindow(kinds[0].title, 20), 0u);
+    const unsigned long reopened = WaitForWindow(kinds[0].title, 20);
+    ASSERT_NE(reopened, 0u);
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF1SpotItem));
     // A second window would be on the screen within a frame or two of the
     // choice; a second's watch is many times that.
     EXPECT_TRUE(HoldsThroughout([&] { return FindWindows(kinds[0].title).size() == 1; }, 1.0,
                                 "one F1 spot window"));
-    EXPECT_EQ(CountDifferentPixels(StillPicture(PlotArea(kinds[0].client)), f1), 0);
+    EXPECT_EQ(CountDifferentPixels(StillPicture(DrawingArea(reopened)), f1), 0);
 
     // Closing the main window with both spot windows open ends the program.
     Focus(run.mainWindow);

@@ -13,17 +13,6 @@
 
 namespace {
 
-// The drawing area of a window whose client (menu bar, drawing, status line)
-// is `client`: found where the saved picture matches the screen, a row of the
-// menu bar's height at a time. -1 when it matches nowhere.
-int MatchingRow(const Image& screen, const ScreenRect& client, const Image& picture) {
-    for (int dy = 0; dy <= client.height - picture.height; ++dy) {
-        const ScreenRect area = {client.x, client.y + dy, picture.width, picture.height};
-        if (CountDifferentPixels(Crop(screen, area), picture) == 0) return dy;
-    }
-    return -1;
-}
-
 class ViewerAdditionsGui : public ::testing::Test {
   protected:
     void TearDown() override { StopViewer(&run); }
@@ -40,18 +29,12 @@ class ViewerAdditionsGui : public ::testing::Test {
         ASSERT_TRUE(FileAppears(path, 20)) << path;
         ASSERT_TRUE(WaitForNoWindow("Save Picture"));
     }
-    // Waits until the screen inside `client` shows `picture` somewhere down
-    // from its top (the window redraws itself once the dialog over it has
-    // closed); the row where it does, or -1 if it never did.
-    int RowShowing(const ScreenRect& client, const Image& picture) {
-        int row = -1;
-        PollUntil(
-            [&] {
-                row = MatchingRow(Grab(client), {0, 0, client.width, client.height}, picture);
-                return row >= 0;
-            },
-            20);
-        return row;
+    // The window's drawing area shows exactly `picture`, pixel for pixel, once
+    // the window has redrawn itself after the dialog over it closed.
+    ::testing::AssertionResult DrawingAreaShows(unsigned long window, const Image& picture) {
+        const ScreenRect area = DrawingArea(window);
+        return WaitUntil([&] { return CountDifferentPixels(Grab(area), picture) == 0; }, 20,
+                         "the drawing area showing the saved picture");
     }
     TemporaryHome temporaryHome;
     const std::string& home = temporaryHome.path;
@@ -70,7 +53,7 @@ TEST_F(ViewerAdditionsGui, SavePictureWritesWhatTheMainAndASpotWindowShow) {
     ASSERT_TRUE(ReadImageFile(mainPath, &saved));
     EXPECT_EQ(saved.width, run.client.width);
     Focus(run.mainWindow);
-    EXPECT_GE(RowShowing(run.client, saved), 15)
+    EXPECT_TRUE(DrawingAreaShows(run.mainWindow, saved))
         << "the saved picture is not the 3D view under the menu bar";
     StillPicture(run.client, "save_picture_main_screen");
 
@@ -85,7 +68,7 @@ TEST_F(ViewerAdditionsGui, SavePictureWritesWhatTheMainAndASpotWindowShow) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(ReadImageFile(spotPath, &saved));
     Focus(f2);
-    EXPECT_GE(RowShowing(f2Client, saved), 15) << "the saved picture is not the spot diagram";
+    EXPECT_TRUE(DrawingAreaShows(f2, saved)) << "the saved picture is not the spot diagram";
     StillPicture(f2Client, "save_picture_f2_screen");
     // The same picture as vectors.
     const std::string svgPath = home + "/f2.svg";
@@ -190,8 +173,7 @@ TEST_F(ViewerAdditionsGui, TheWheelZoomsHomeResetsEverythingAndCColoursByField) 
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
     // The 3D view between the menu bar and the status line.
-    const ScreenRect view = {run.client.x, run.client.y + 20, run.client.width,
-                             run.client.height - 50};
+    const ScreenRect view = DrawingArea(run.mainWindow);
     Focus(run.mainWindow);
     const Image start = StillPicture(view, "additions_start");
     const int cx = view.x + view.width / 2, cy = view.y + view.height / 2;

@@ -43,6 +43,25 @@ void StopViewer(ViewerRun* run) {
     StopXSession(&run->session);
 }
 
+// The menu bar and the status line are widgets Qt paints into the top-level
+// window itself; the GL surface is the one native child window the frame
+// embeds (a window container). Should the toolkit ever add a small helper
+// window beside it, the GL window is still the largest mapped child.
+ScreenRect DrawingArea(unsigned long window) {
+    ScreenRect area;
+    PollUntil(
+        [&] {
+            for (const ScreenRect& child : MappedChildRects(window))
+                if (child.width * child.height > area.width * area.height) area = child;
+            return area.width > 0 && area.height > 0;
+        },
+        20, 0.05);
+    if (area.width == 0 || area.height == 0)
+        ADD_FAILURE() << "no drawing area found: window " << window
+                      << " has no mapped child window (the GL view) within 20 s";
+    return area;
+}
+
 namespace {
 
 double Seconds() {

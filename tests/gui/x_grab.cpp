@@ -1,4 +1,5 @@
-// GetImage of the root window over one xcb connection kept for the display.
+// GetImage of the root window, and the window tree under a window, over one
+// xcb connection kept for the display.
 #include "tests/gui/x_grab.h"
 
 #include <xcb/xcb.h>
@@ -85,4 +86,32 @@ Image GrabScreenRect(const ScreenRect& asked) {
     }
     free(reply);
     return image;
+}
+
+std::vector<ScreenRect> MappedChildRects(unsigned long window) {
+    std::vector<ScreenRect> rects;
+    xcb_window_t root = 0;
+    xcb_connection_t* x = Connection(&root);
+    if (!x) return rects;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(x, xcb_query_tree(x, xcb_window_t(window)), nullptr);
+    if (!tree) return rects;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        const xcb_window_t child = children[i];
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, child), nullptr);
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(x, xcb_get_geometry(x, child), nullptr);
+        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+            x, xcb_translate_coordinates(x, child, root, 0, 0), nullptr);
+        if (attributes && geometry && origin && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+            attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            rects.push_back({origin->dst_x, origin->dst_y, geometry->width, geometry->height});
+        free(attributes);
+        free(geometry);
+        free(origin);
+    }
+    free(tree);
+    return rects;
 }
