@@ -25,35 +25,46 @@ struct MenuTitles {
 };
 
 // The titles read from the window's picture, whatever the style and font: the
-// bar is the band above the first row of the (black) 3D view, and a title is a
-// run of dark text pixels whose letters lie no more than a few pixels apart.
-MenuTitles ReadMenuTitles(const ScreenRect& client) {
-    const Image window = Grab(client);
+// bar is the band between the top of the window and its drawing area, and a
+// title is a run of dark text pixels whose letters lie no more than a few
+// pixels apart.
+MenuTitles TitlesInThePicture(const Image& bar, int barX, int barY) {
     MenuTitles titles;
-    int bar = 0;
-    while (bar < window.height &&
-           CountNonBlack(Crop(window, {0, bar, window.width, 1})) > window.width / 10)
-        ++bar;
-    if (bar == 0 || bar == window.height) return titles;
     std::vector<int> centres;
     int runStart = -1, lastDark = -1;
-    for (int x = 0; x <= window.width; ++x) {
+    for (int x = 0; x <= bar.width; ++x) {
         bool dark = false;
-        for (int y = 1; x < window.width && y + 1 < bar && !dark; ++y) {
-            const uint8_t* p = window.At(x, y);
+        for (int y = 1; x < bar.width && y + 1 < bar.height && !dark; ++y) {
+            const uint8_t* p = bar.At(x, y);
             dark = std::max({p[0], p[1], p[2]}) < 110;
         }
         if (dark && runStart < 0) runStart = x;
         if (dark) lastDark = x;
-        if (runStart >= 0 && (x == window.width || x - lastDark > 6)) {
-            centres.push_back(client.x + (runStart + lastDark) / 2);
+        if (runStart >= 0 && (x == bar.width || x - lastDark > 6)) {
+            centres.push_back(barX + (runStart + lastDark) / 2);
             runStart = -1;
         }
     }
     if (centres.size() < 2) return titles;
     titles.fileX = centres[0];
     titles.windowsX = centres[1];
-    titles.y = client.y + bar / 2;
+    titles.y = barY + bar.height / 2;
+    return titles;
+}
+
+// Waits until the menu bar has been painted with its titles: the first
+// picture on the screen is the 3D view's, the bar may come a moment later.
+MenuTitles ReadMenuTitles(unsigned long window, const ScreenRect& client) {
+    const ScreenRect view = DrawingArea(window);
+    const ScreenRect bar = {client.x, client.y, client.width, view.y - client.y};
+    MenuTitles titles;
+    if (bar.height <= 2) return titles;
+    PollUntil(
+        [&] {
+            titles = TitlesInThePicture(Grab(bar), bar.x, bar.y);
+            return titles.y >= 0;
+        },
+        20);
     return titles;
 }
 
@@ -83,7 +94,7 @@ class QuitPathsGui : public ::testing::Test {
     void Start() {
         StartViewer(&run, true);
         ASSERT_FALSE(HasFatalFailure());
-        titles = ReadMenuTitles(run.client);
+        titles = ReadMenuTitles(run.mainWindow, run.client);
         ASSERT_GE(titles.y, 0) << "the menu titles were not found";
     }
     ViewerRun run;
