@@ -86,8 +86,9 @@ TEST_F(ViewerAdditionsGui, TheViewIsDrawnAgainBehindAModalDialog) {
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
     Focus(run.mainWindow);
-    // Where the File menu drops down: well below the menu bar, left of the view.
-    const ScreenRect underTheMenu = {run.client.x + 10, run.client.y + 40, 150, 80};
+    // Where the File menu drops down over the view: its top left corner.
+    const ScreenRect view = DrawingArea(run.mainWindow);
+    const ScreenRect underTheMenu = {view.x + 10, view.y + 20, 150, 80};
     const Image before = StillPicture(underTheMenu);
     ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kPrintItem));
     const unsigned long dialog = WaitForWindow("Print", 20);
