@@ -3,8 +3,6 @@
 // no server, or one that accepts and never answers, Beep and the start return at once.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,37 +17,14 @@
 #include <vector>
 
 #include "platform/tone_player.h"
+#include "tests/scoped_variable.h"
+#include "tests/silent_socket.h"
 
 namespace {
 std::string MakeTempDir() {
     char pattern[] = "/tmp/catoptrix-tone-XXXXXX";
     return mkdtemp(pattern);
 }
-
-// An environment variable set for the life of a test and given back after it. The
-// sound client writes its settings under HOME and finds its server through the
-// others: left pointing at a removed folder, the next test's client would make it
-// again under /tmp.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) previous_ = old, hadValue_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (hadValue_)
-            setenv(name_, previous_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::string previous_;
-    bool hadValue_ = false;
-};
 
 // A private folder for a test's sound client and server, HOME and the runtime
 // folder inside it; removed, and the variables given back, when the test ends.
@@ -239,12 +214,8 @@ TEST(TonePlayer, StartAndBeepReturnWithoutAServer) {
 TEST(TonePlayer, StartAndBeepReturnWhenTheServerNeverAnswers) {
     const SoundFolder folder;
     const std::string path = folder.dir + "/silent";
-    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(listen(listener, 4), 0);  // connections are accepted by the kernel, never answered
+    const int listener = ListenWithoutAnswering(path);
+    ASSERT_GE(listener, 0) << "cannot listen on " << path;
     const ScopedVariable silentServer("PULSE_SERVER", "unix:" + path);
     StartTonePlayer();
     for (int i = 0; i < 5; ++i) Beep(400, 60);

@@ -74,15 +74,8 @@ TEST_F(DesignReportGui, IsTheReportToolsTextThenTheCurrentPlanesAndSavesTextAndC
     ASSERT_TRUE(ChooseMenu(f2, kFileMenu, kSpotCloseItem));  // close it first
     ASSERT_TRUE(WaitForNoWindow("F2 Spot Diagram"));
     for (const char* name : {"report.txt", "spots.csv"}) {
-        Focus(report);
-        PressKeys("alt+s");  // "Save…"
-        const unsigned long dialog = WaitForWindow("Save Report", 20);
-        ASSERT_NE(dialog, 0u);
-        ASSERT_TRUE(WaitForFocus(dialog));
-        TypeText(home + "/" + name);
-        PressKeys("Return");
-        ASSERT_TRUE(FileAppears(home + "/" + name, 20)) << name;
-        ASSERT_TRUE(WaitForNoWindow("Save Report"));
+        SaveThroughDialog(report, "alt+s", "Save Report", home + "/" + name);  // "Save…"
+        ASSERT_FALSE(HasFatalFailure()) << name;
     }
     EXPECT_EQ(FileText(home + "/report.txt").substr(0, tool.size()), tool);
     RunCapture(CATOPTRIX_REPORT_TOOL " --spots-csv '" + home + "/tool.csv' >/dev/null 2>&1");

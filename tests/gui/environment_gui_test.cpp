@@ -6,9 +6,7 @@
 // can run at all.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include <string>
 
 #include "tests/gui/x_session.h"
+#include "tests/silent_socket.h"
 
 #include <gtest/gtest.h>
 
@@ -115,15 +114,11 @@ TEST_F(EnvironmentGui, InAReadOnlyWorkingFolderItRunsAndEscapeEndsIt) {
     EscapeEndsWithZero();
 }
 
-// A socket that the kernel accepts connections on and nobody ever answers.
+// A sound server that accepts connections and never answers.
 TEST_F(EnvironmentGui, ASoundServerThatNeverAnswersDelaysNeitherStartNorExit) {
     const std::string path = session.runtimeDir + "/silent-sound-server";
-    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
+    const int listener = ListenWithoutAnswering(path);
+    ASSERT_GE(listener, 0) << "cannot listen on " << path;
     Start([path] { setenv("PULSE_SERVER", ("unix:" + path).c_str(), 1); });
     EscapeEndsWithZero();
     close(listener);

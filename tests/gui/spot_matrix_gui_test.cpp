@@ -272,15 +272,8 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
 
     // Save Picture: the figure as PNG (the window's own pixels) and as SVG.
     for (const char* name : {"matrix.png", "matrix.svg"}) {
-        Focus(matrix);
-        PressKeys("ctrl+s");
-        const unsigned long dialog = WaitForWindow("Save Picture", 20);
-        ASSERT_NE(dialog, 0u);
-        ASSERT_TRUE(WaitForFocus(dialog));
-        TypeText(home + "/" + name);
-        PressKeys("Return");
-        ASSERT_TRUE(FileAppears(home + "/" + name, 20)) << name;
-        ASSERT_TRUE(WaitForNoWindow("Save Picture"));
+        SaveThroughDialog(matrix, "ctrl+s", "Save Picture", home + "/" + name);
+        ASSERT_FALSE(HasFatalFailure()) << name;
     }
     Image saved;
     ASSERT_TRUE(ReadImageFile(home + "/matrix.png", &saved));

@@ -18,16 +18,7 @@ class ViewerAdditionsGui : public ::testing::Test {
     void TearDown() override { StopViewer(&run); }
     // Ctrl+S in the focused window, a file name typed over the suggested one.
     void SavePictureAs(unsigned long window, const std::string& path) {
-        Focus(window);
-        PressKeys("ctrl+s");
-        const unsigned long dialog = WaitForWindow("Save Picture", 20);
-        ASSERT_NE(dialog, 0u);
-        DrawnWindow(dialog, "save_picture_dialog");
-        ASSERT_TRUE(WaitForFocus(dialog));
-        TypeText(path);
-        PressKeys("Return");
-        ASSERT_TRUE(FileAppears(path, 20)) << path;
-        ASSERT_TRUE(WaitForNoWindow("Save Picture"));
+        SaveThroughDialog(window, "ctrl+s", "Save Picture", path, "save_picture_dialog");
     }
     // The window's drawing area shows exactly `picture`, pixel for pixel, once
     // the window has redrawn itself after the dialog over it closed.

@@ -231,21 +231,28 @@ FrameExtents FrameExtentsOf(unsigned long window) {
 }
 
 TemporaryHome::TemporaryHome() {
-    if (const char* home = std::getenv("HOME")) {
-        hadHome = true;
-        previousHome = home;
-    }
     char pattern[] = "/tmp/catoptrix-home-XXXXXX";
     if (mkdtemp(pattern)) path = pattern;
-    setenv("HOME", path.c_str(), 1);
+    home_ = std::make_unique<ScopedVariable>("HOME", path);
 }
 
 TemporaryHome::~TemporaryHome() {
-    if (hadHome)
-        setenv("HOME", previousHome.c_str(), 1);
-    else
-        unsetenv("HOME");
+    home_.reset();  // HOME given back before its folder goes
     if (!path.empty()) RunCapture("rm -rf '" + path + "'");
+}
+
+void SaveThroughDialog(unsigned long window, const std::string& keys, const std::string& title,
+                       const std::string& path, const std::string& shot) {
+    Focus(window);
+    PressKeys(keys);
+    const unsigned long dialog = WaitForWindow(title, 20);
+    ASSERT_NE(dialog, 0u) << "no \"" << title << "\" dialog";
+    if (!shot.empty()) DrawnWindow(dialog, shot);
+    ASSERT_TRUE(WaitForFocus(dialog));
+    TypeText(path);
+    PressKeys("Return");
+    ASSERT_TRUE(FileAppears(path, 20));
+    ASSERT_TRUE(WaitForNoWindow(title));
 }
 
 ::testing::AssertionResult FileAppears(const std::string& path, double seconds) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "tests/gui/x_session.h"
+#include "tests/scoped_variable.h"
 
 struct ViewerRun {
     XSession session;
@@ -96,17 +98,23 @@ ScreenRect OuterRect(unsigned long window, const ScreenRect& client);
 bool IsAbove(unsigned long window);
 
 // A fresh home folder for the viewer's dialogs (they suggest their files
-// there): HOME points at it while the object lives, then it is removed.
+// there): HOME points at it while the object lives, then it is removed and
+// HOME given back.
 struct TemporaryHome {
     TemporaryHome();
     ~TemporaryHome();
     std::string path;
-    // HOME as it was, given back when the object goes: the programs a later
-    // test starts (openbox keeps a log under ~/.cache) must not make the
-    // removed folder again.
-    bool hadHome = false;
-    std::string previousHome;
+
+  private:
+    std::unique_ptr<ScopedVariable> home_;
 };
+// Saves through a file dialog: `keys` in the focused `window` open the dialog
+// titled `title`, `path` is typed over the name it suggests, and the wait ends
+// when the file is there and the dialog gone. A failure is a fatal one of the
+// calling test (check HasFatalFailure). With `shot`, the dialog's picture is
+// kept under that name.
+void SaveThroughDialog(unsigned long window, const std::string& keys, const std::string& title,
+                       const std::string& path, const std::string& shot = "");
 // Waits up to `seconds` for a file to exist. The viewer writes its files under
 // a temporary name and renames them into place, so one that exists is whole.
 ::testing::AssertionResult FileAppears(const std::string& path, double seconds);
