@@ -213,17 +213,20 @@ bool CheckRespacing(const TelescopeDesign& d, std::vector<std::string>& messages
 }
 
 // The secondary and the relay are generated ray by ray from the ray before,
-// so next to the axis each step is a difference of nearly equal lengths. With
-// a narrow entrance the first design rays are so close together that the
-// step drowns in rounding: the path comes out wrong, or not at all, within
-// the first few rays and nowhere else. Said beside a failure there.
+// so next to the axis each step is a difference of nearly equal lengths. When
+// the first design rays start close together (a narrow entrance, or a
+// secondary whose respacing bunches them near the axis) the step drowns in
+// rounding: the path comes out wrong, or not at all, within the first few
+// rays and nowhere else. Said beside a failure there, with the figure that
+// spaces them.
 constexpr int kNearAxisRays = 10;
 
 std::string NearAxisCause(int ray) {
     if (ray < 1 || ray >= kNearAxisRays) return "";
     return fmt::format(
-        "; the design rays next to the axis start only {} apart (aperture.entrance_radius = "
-        "{}), too close together to be generated to this precision",
+        "; next to the axis the design rays start only {} apart, too close together to be "
+        "generated to this precision (a wider aperture.entrance_radius than {} spaces them "
+        "further apart)",
         Shown(FanStages(1)[0].position.y), Surfaces[1].semiAperture);
 }
 

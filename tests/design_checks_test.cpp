@@ -210,12 +210,12 @@ TEST_F(DesignChecks, EachRefusalNamesTheParameterAndTheCause) {
         {"entrance far too narrow",
          set(&TelescopeDesign::entranceRadius, 1e-6),
          {"construction column is not a finite number at fan ray 1",
-          "aperture.entrance_radius = 1e-06", "too close together"},
+          "aperture.entrance_radius than 1e-06", "too close together"},
          "nan"},
         {"entrance too narrow",
          set(&TelescopeDesign::entranceRadius, 0.001),
-         {"the optical path to F1 is not constant: fan ray 2", "aperture.entrance_radius = 0.001",
-          "too close together"},
+         {"the optical path to F1 is not constant: fan ray 2",
+          "aperture.entrance_radius than 0.001", "too close together"},
          "nan"},
     };
     for (const Refusal& c : cases) {
