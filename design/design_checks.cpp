@@ -361,7 +361,35 @@ double CrossingRadiusOfPrimary(const Vec3& a, const Vec3& b) {
     return -1.0;
 }
 
-void CheckPrimaryHole(std::vector<std::string>& messages) {
+// Which figure puts a leg of the beam across the primary outside its hole.
+// From the secondary the beam converges to F1 and opens again towards the
+// tertiary behind the primary, so it is narrowest at the hole when F1 lies
+// near the primary's vertex. The later legs cross the primary only when
+// their mirror or F2 stands in front of its vertex.
+std::string LegCause(const TelescopeDesign& d, int leg) {
+    const double f2Z = F2ZOf(d);
+    if (leg == 2) {
+        return fmt::format(
+            ": F1 (foci.f1_z = {}) lies too far before the primary's vertex (z = 1) for the "
+            "beam from the secondary to narrow into the hole",
+            d.f1Z);
+    }
+    if (leg == 3 && d.quaternaryZ < kPrimaryVertexZ) {
+        return fmt::format(
+            ": the quaternary (mirrors.quaternary_z = {}) stands in front of the primary's "
+            "vertex (z = 1), so the beam to it crosses the primary",
+            d.quaternaryZ);
+    }
+    if (leg == 4 && f2Z < kPrimaryVertexZ) {
+        return fmt::format(
+            ": F2 (z = {}, at {}) lies in front of the primary's vertex (z = 1), so the beam "
+            "to it crosses the primary",
+            f2Z, F2Source(d));
+    }
+    return "";
+}
+
+void CheckPrimaryHole(const TelescopeDesign& d, std::vector<std::string>& messages) {
     const double hole = Surfaces[1].innerRadius;
     const double rim = Surfaces[1].semiAperture;
     const char* const legs[] = {"", "", "between the secondary and the tertiary",
@@ -375,8 +403,8 @@ void CheckPrimaryHole(std::vector<std::string>& messages) {
             if (r > hole && r <= rim) {
                 messages.push_back(fmt::format(
                     "the beam to F2 does not clear the primary's central hole: fan ray {} "
-                    "meets the primary {} at radius {} (the hole's radius is {})",
-                    i, legs[k], r, hole));
+                    "meets the primary {} at radius {} (the hole's radius is {}){}",
+                    i, legs[k], r, hole, LegCause(d, k)));
                 return;
             }
         }
@@ -438,6 +466,6 @@ std::vector<std::string> CheckGeneratedMirrors() {
     if (!CheckSemiApertures(messages)) return messages;
     CheckPathsAndSineCondition(messages);
     CheckSingleValuedProfiles(messages);
-    CheckPrimaryHole(messages);
+    CheckPrimaryHole(SelectedDesign, messages);
     return messages;
 }

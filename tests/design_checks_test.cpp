@@ -207,6 +207,25 @@ TEST_F(DesignChecks, EachRefusalNamesTheParameterAndTheCause) {
          set(&TelescopeDesign::secondaryZ, 0.498),
          {"mirrors.secondary_z = 0.498", "the respacing diverged"},
          "sine condition"},
+        {"F1 far before the primary's vertex",
+         [](TelescopeDesign& d) {
+             d.f1Z = 0.7;
+             d.f1ToF2 = 0.4;
+             d.hasRelayPath = false;
+         },
+         {"does not clear the primary's central hole", "between the secondary and the tertiary",
+          "foci.f1_z = 0.7", "too far before the primary's vertex"},
+         "nan"},
+        {"quaternary in front of the primary",
+         [](TelescopeDesign& d) {
+             d.f1Z = 0.6;
+             d.f1ToF2 = 0.6;
+             d.quaternaryZ = 0.7;
+             d.hasRelayPath = false;
+         },
+         {"between the tertiary and the quaternary", "mirrors.quaternary_z = 0.7",
+          "in front of the primary's vertex"},
+         "nan"},
         {"entrance far too narrow",
          set(&TelescopeDesign::entranceRadius, 1e-6),
          {"construction column is not a finite number at fan ray 1",
