@@ -110,6 +110,15 @@ TEST_F(DesignChecks, FiguresOutOfOrderOrRangeAreRefusedByName) {
     }
 }
 
+// F1 and F2 pulled towards the primary's focus, and the quaternary with them
+// to stand in front of the primary's vertex.
+void QuaternaryInFrontOfThePrimary(TelescopeDesign& d) {
+    d.f1Z = 0.6;
+    d.f1ToF2 = 0.6;
+    d.quaternaryZ = 0.7;
+    d.hasRelayPath = false;
+}
+
 // Designs whose figures are in order but whose generated mirrors break a
 // design condition.
 TEST_F(DesignChecks, GeneratedMirrorsThatBreakTheDesignConditionsAreRefused) {
@@ -126,13 +135,7 @@ TEST_F(DesignChecks, GeneratedMirrorsThatBreakTheDesignConditionsAreRefused) {
              d.hasRelayPath = false;
          },
          "the optical path from F1 to F2 is not constant: fan ray 1 differs by"},
-        {"quaternary in front of the primary",
-         [](TelescopeDesign& d) {
-             d.f1Z = 0.6;
-             d.f1ToF2 = 0.6;
-             d.quaternaryZ = 0.7;
-             d.hasRelayPath = false;
-         },
+        {"quaternary in front of the primary", QuaternaryInFrontOfThePrimary,
          "the beam to F2 does not clear the primary's central hole: fan ray 1856 meets the "
          "primary between the tertiary and the quaternary at radius"},
     };
@@ -217,12 +220,7 @@ TEST_F(DesignChecks, EachRefusalNamesTheParameterAndTheCause) {
           "foci.f1_z = 0.7", "too far before the primary's vertex"},
          "nan"},
         {"quaternary in front of the primary",
-         [](TelescopeDesign& d) {
-             d.f1Z = 0.6;
-             d.f1ToF2 = 0.6;
-             d.quaternaryZ = 0.7;
-             d.hasRelayPath = false;
-         },
+         QuaternaryInFrontOfThePrimary,
          {"between the tertiary and the quaternary", "mirrors.quaternary_z = 0.7",
           "in front of the primary's vertex"},
          "nan"},
