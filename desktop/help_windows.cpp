@@ -10,7 +10,7 @@
 
 #include "model/field_bundles.h"
 #include "model/records.h"
-#include "view3d/palette.h"
+#include "palette/palette.h"
 #include "view3d/scene_drawing.h"
 
 namespace {
