@@ -26,6 +26,9 @@ struct ReportUnits {
 // A length in `unit` with three significant digits and the unit's name.
 std::string FormatLength(double modelLength, const LengthUnit& unit);
 
+// The wavelength that the Airy radii imply, in nm, for a radius R in mm.
+double WavelengthNm(const ReportUnits& units);
+
 // A field angle in arcminutes (given in degrees): "0.5′".
 std::string FieldLabel(double thetaDegrees);
 

@@ -8,6 +8,9 @@
 #include <cmath>
 
 #include "analysis/report_text.h"
+#include "analysis/units.h"
+#include "model/constants.h"
+#include "spot/airy.h"
 
 namespace {
 
@@ -31,10 +34,10 @@ void WriteUnits(JsonWriter& json, const ReportUnits& u) {
     } else {
         json.Null();
     }
-    json.NumberField("wavelengthR", kWavelengthInR);
+    json.NumberField("wavelengthR", kWavelength);
     json.Key("wavelengthNm");
     if (u.physical()) {
-        json.Number(kWavelengthInR * u.radiusMm * 1e6);
+        json.Number(WavelengthNm(u));
     } else {
         json.Null();
     }
@@ -45,8 +48,8 @@ void WriteBundleStatistics(JsonWriter& json, const SpotBundle& b, const SpotStat
                            const FocusAnalysis& f, const ReportUnits& u) {
     json.BeginObject();
     json.IntegerField("bundle", b.bundle);
-    json.NumberField("fieldAngleArcmin", b.thetaDegrees * 60.0);
-    json.NumberField("azimuthDeg", b.azimuth * (180.0 / M_PI));
+    json.NumberField("fieldAngleArcmin", b.thetaDegrees * kArcminPerDegree);
+    json.NumberField("azimuthDeg", b.azimuth * (180.0 / kPi));
     json.IntegerField("rays", s.rays);
     json.IntegerField("spots", s.spots);
     json.Key("chiefR");

@@ -5,6 +5,7 @@
 
 #include <cassert>
 
+#include "model/constants.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
 
@@ -13,8 +14,8 @@ SceneCentre LastSceneCentre = {0, 0, 0};
 namespace {
 
 struct Box {
-    double lo[3] = {1.9e60, 1.9e60, 1.9e60};
-    double hi[3] = {-1.9e60, -1.9e60, -1.9e60};
+    double lo[3] = {kEmptyBound, kEmptyBound, kEmptyBound};
+    double hi[3] = {-kEmptyBound, -kEmptyBound, -kEmptyBound};
 
     void Add(double x, double y, double z) {
         const double p[3] = {x, y, z};
