@@ -12,7 +12,9 @@ std::string FormatLength(double modelLength, const LengthUnit& unit) {
     return fmt::format("{:.3g} {}", modelLength * unit.perModelUnit, unit.name);
 }
 
-double WavelengthNm(const ReportUnits& units) { return kWavelength * units.radiusMm * 1e6; }
+double WavelengthNm(const ReportUnits& units) {
+    return kWavelength * units.radiusMm * kNanometresPerMillimetre;
+}
 
 std::string FieldLabel(double thetaDegrees) {
     return fmt::format("{:g}′", thetaDegrees * kArcminPerDegree);

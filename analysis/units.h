@@ -5,6 +5,9 @@
 
 #include <string>
 
+constexpr double kMicrometresPerMillimetre = 1000.0;
+constexpr double kNanometresPerMillimetre = 1e6;
+
 struct LengthUnit {
     double perModelUnit;  // multiply a model length by this
     std::string name;     // "R", "mm", "µm"
@@ -15,7 +18,8 @@ struct ReportUnits {
     bool physical() const { return radiusMm > 0.0; }
     // Spot sizes: µm when R is known, else R.
     LengthUnit spot() const {
-        return physical() ? LengthUnit{radiusMm * 1000.0, "µm"} : LengthUnit{1.0, "R"};
+        return physical() ? LengthUnit{radiusMm * kMicrometresPerMillimetre, "µm"}
+                          : LengthUnit{1.0, "R"};
     }
     // Telescope layout: mm when R is known, else R.
     LengthUnit layout() const {

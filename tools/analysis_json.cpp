@@ -67,7 +67,7 @@ void WriteBundleStatistics(JsonWriter& json, const SpotBundle& b, const SpotStat
     json.NumberField("rmsInAiry", s.rmsInAiry);
     json.NumberField("geometricInAiry", s.geometricInAiry);
     if (u.physical()) {
-        const double um = u.radiusMm * 1000.0;
+        const double um = u.radiusMm * kMicrometresPerMillimetre;
         json.NumberField("rmsRadiusUm", s.rmsRadius * um);
         json.NumberField("geometricRadiusUm", s.geometricRadius * um);
         if (f.focalLength > 0.0) {
@@ -98,7 +98,7 @@ void WriteStatistics(JsonWriter& json, const SpotAnalysis& spots, const ReportUn
         }
         if (u.physical()) {
             json.NumberField("planeZMm", f.modelPlaneZ * u.radiusMm);
-            json.NumberField("airyRadiusUm", f.airyRadius * u.radiusMm * 1000.0);
+            json.NumberField("airyRadiusUm", f.airyRadius * u.radiusMm * kMicrometresPerMillimetre);
             json.NumberField("focalLengthMm", f.focalLength * u.radiusMm);
             json.Key("plateScaleArcsecPerMm");
             if (f.focalLength > 0.0) {
@@ -143,11 +143,12 @@ void WriteThroughFocus(JsonWriter& json, const SpotAnalysis& spots, const Report
         json.NumberField("halfRangeR", f.sweep.halfRange);
         json.NumberField("stepR", f.sweep.step);
         if (u.physical()) {
-            json.NumberField("halfRangeUm", f.sweep.halfRange * u.radiusMm * 1000.0);
-            json.NumberField("stepUm", f.sweep.step * u.radiusMm * 1000.0);
+            json.NumberField("halfRangeUm",
+                             f.sweep.halfRange * u.radiusMm * kMicrometresPerMillimetre);
+            json.NumberField("stepUm", f.sweep.step * u.radiusMm * kMicrometresPerMillimetre);
         }
         const std::vector<ThroughFocusSample>& planes = f.curves.front().samples;
-        const double um = u.radiusMm * 1000.0;
+        const double um = u.radiusMm * kMicrometresPerMillimetre;
         auto offset = [](const ThroughFocusSample& s) { return s.offset; };
         auto rms = [](const ThroughFocusSample& s) { return s.rmsRadius; };
         auto geometric = [](const ThroughFocusSample& s) { return s.geometricRadius; };
