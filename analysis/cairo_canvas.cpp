@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "analysis/atomic_file.h"
+#include "model/constants.h"
 
 namespace {
 
@@ -44,12 +45,12 @@ class CairoCanvas : public Canvas {
     }
     void Circle(CanvasPoint centre, double radius) override {
         cairo_new_sub_path(cr_);
-        cairo_arc(cr_, centre.x, centre.y, radius, 0.0, 2.0 * M_PI);
+        cairo_arc(cr_, centre.x, centre.y, radius, 0.0, 2.0 * kPi);
         cairo_stroke(cr_);
     }
     void Dot(CanvasPoint centre, double radius) override {
         cairo_new_sub_path(cr_);
-        cairo_arc(cr_, centre.x, centre.y, radius, 0.0, 2.0 * M_PI);
+        cairo_arc(cr_, centre.x, centre.y, radius, 0.0, 2.0 * kPi);
         cairo_fill(cr_);
     }
     void StrokeRect(double x, double y, double width, double height) override {

@@ -18,7 +18,6 @@
 #include "analysis/spot_analysis.h"
 #include "analysis/spots_csv.h"
 #include "analysis/startup_figures.h"
-#include "analysis/viewer_pictures.h"
 #include "design/design_build.h"
 #include "design/design_file.h"
 #include "model/ray_tables.h"
@@ -27,6 +26,7 @@
 #include "tools/report_options.h"
 #include "tools/report_output.h"
 #include "tools/startup_json.h"
+#include "tools/viewer_pictures.h"
 
 namespace {
 

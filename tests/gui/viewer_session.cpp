@@ -11,7 +11,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "tests/gui/x_grab.h"
+#include "xharness/x_grab.h"
 
 #ifndef CATOPTRIX_VIEWER
 #error "CATOPTRIX_VIEWER must name the viewer executable"

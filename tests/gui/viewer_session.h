@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "tests/gui/x_session.h"
 #include "tests/scoped_variable.h"
+#include "xharness/x_session.h"
 
 struct ViewerRun {
     XSession session;

@@ -2,7 +2,7 @@
 // the program creates it (its creation runs the whole start-up), the spot
 // windows are opened from its "Windows" menu commands, and every queued redraw
 // is dispatched before the pixels are read.
-#include "analysis/viewer_pictures.h"
+#include "tools/viewer_pictures.h"
 
 #include <cairo.h>
 
