@@ -1,13 +1,15 @@
 // The picture dialogs. A picture is rendered offscreen by the window's own
-// drawing at the size asked for, then written whole: a PNG goes through a
-// temporary file that replaces the target only once it is complete.
+// drawing at the size asked for, then written whole through the file writer,
+// which replaces the target only once the file is complete.
 #include "desktop/picture_output.h"
 
-#include "analysis/cairo_canvas.h"
+#include <cstdlib>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QImage>
@@ -17,8 +19,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "analysis/cairo_canvas.h"
+#include "files/file_writer.h"
+#include "files/save_folder.h"
 
 namespace {
 
@@ -40,6 +45,7 @@ bool Render(const WindowPicture& picture, int scale, QImage* image) {
 }
 
 QString PicturesFolder() {
+    if (!HasHome()) return SaveFolder();
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!pictures.isEmpty() && QDir(pictures).exists()) return pictures;
     return QDir::homePath();
@@ -65,27 +71,33 @@ void Complain(QWidget* parent, const QString& text) {
 
 }  // namespace
 
+bool HasHome() {
+    const char* home = std::getenv("HOME");
+    return home && *home;
+}
+
+QString SaveFolder() {
+    if (HasHome()) return QDir::homePath();
+    return QFile::decodeName(QByteArray::fromStdString(ProposedSaveFolder()));
+}
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Encoded in memory, then written by the programs' one file writer (its
+// policy on links and devices, its mode keeping, complete or absent).
 bool WritePngImage(const QImage& image, const QString& path, std::string* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString().toStdString();
-        return false;
-    }
-    if (!image.save(&file, "PNG")) {
-        file.cancelWriting();
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         *error = "the image could not be encoded";
         return false;
     }
-    if (!file.commit()) {
-        *error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(LocalPath(path), png.toStdString(), error);
 }
 
 void SuggestPdfWhenNoPrinter(QPrinter& printer, const QString& documentName) {
     if (QPrinterInfo::availablePrinters().isEmpty())
-        printer.setOutputFileName(QDir::homePath() + "/" + documentName + ".pdf");
+        printer.setOutputFileName(SaveFolder() + "/" + documentName + ".pdf");
 }
 
 bool AskPictureFile(QWidget* parent, const QString& name, int width, int height, bool offerSvg,
@@ -113,6 +125,7 @@ bool AskPictureFile(QWidget* parent, const QString& name, int width, int height,
                      (!choice->path.contains('.') && dialog.selectedNameFilter().contains("svg")));
     if (!choice->path.contains('.')) choice->path += choice->svg ? ".svg" : ".png";
     choice->scale = size->currentData().toInt();
+    RememberSaveFolder(LocalPath(choice->path));
     return true;
 }
 
@@ -127,7 +140,7 @@ void SavePictureDialog(const WindowPicture& picture) {
     if (choice.svg) {
         const double w = picture.width, h = picture.height;
         written = WriteSvgFigure(
-            choice.path.toStdString(),
+            LocalPath(choice.path),
             {w, h, [&picture, w, h](Canvas& c) { picture.drawVector(c, w, h); }}, &error);
     } else {
         QImage image;

@@ -247,7 +247,7 @@ class SpotMatrixWindow : public QWidget {
             // The figure as vectors, drawn by the same code through Cairo.
             const SpotMatrix m = CurrentPlanesMatrix();
             ok = WriteSvgFigure(
-                choice.path.toStdString(),
+                LocalPath(choice.path),
                 {SpotMatrixWidth(m), SpotMatrixHeight(m), [m](Canvas& c) { DrawSpotMatrix(c, m); }},
                 &error);
         } else {

@@ -186,13 +186,13 @@ TEST(DesignFile, AFailedSaveLeavesTheOldFileAndNoPartialOne) {
     const DesignFile builtin{"", "", BuiltinDesign()};
     // Into a folder that does not exist: nothing is created anywhere.
     EXPECT_FALSE(WriteDesignFile(dir / "no/such/d.toml", builtin, error));
-    EXPECT_NE(error.find("cannot create a file beside it"), std::string::npos) << error;
-    // Over a folder: the rename fails, the folder stays and no temporary file
-    // is left beside it.
+    EXPECT_NE(error.find("no such folder"), std::string::npos) << error;
+    // Over a folder: refused, the folder stays and no temporary file is left
+    // beside it.
     fs::create_directory(dir / "taken");
     WriteText(dir / "taken/keep", "kept");
     EXPECT_FALSE(WriteDesignFile(dir / "taken", builtin, error));
-    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    EXPECT_NE(error.find("is a folder, not a file"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(dir / "taken"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     // Over an existing design the new one replaces it whole.

@@ -22,3 +22,7 @@ foreach(name report_tool_errors report_tool_analysis)
   catoptrix_add_test(${name}_test LABEL unit SOURCES ${name}_test.cpp LIBS catoptrix_report_run)
   add_dependencies(${name}_test catoptrix-report)
 endforeach()
+
+# The writer every output goes through.
+catoptrix_add_test(file_writer_test LABEL unit SOURCES file_writer_test.cpp
+                   LIBS catoptrix_files catoptrix_report_run)
