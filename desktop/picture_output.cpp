@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -69,6 +70,20 @@ void Complain(QWidget* parent, const QString& text) {
     QMessageBox::warning(parent, "Catoptrix", text);
 }
 
+// The title above the picture, the picture as large as the page allows.
+void DrawPrintedPage(QPainter& painter, const QImage& image, const QString& title) {
+    const QRect page = painter.viewport();
+    QFont font = painter.font();
+    font.setPointSizeF(12);
+    painter.setFont(font);
+    const int titleHeight = painter.fontMetrics().height() * 2;
+    painter.drawText(QRect(page.left(), page.top(), page.width(), titleHeight),
+                     Qt::AlignLeft | Qt::AlignTop, title);
+    const QSize room(page.width(), page.height() - titleHeight);
+    const QSize fitted = image.size().scaled(room, Qt::KeepAspectRatio);
+    painter.drawImage(QRect(QPoint(page.left(), page.top() + titleHeight), fitted), image);
+}
+
 }  // namespace
 
 bool HasHome() {
@@ -82,6 +97,13 @@ QString SaveFolder() {
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString CannotWrite(const QString& path, const std::string& error) {
+    const QString reason = QString::fromStdString(error);
+    // The writer's reasons name the file already.
+    if (error.rfind(LocalPath(path), 0) == 0) return "Cannot write the file: " + reason;
+    return QString("Cannot write %1: %2").arg(path, reason);
+}
 
 // Encoded in memory, then written by the programs' one file writer (its
 // policy on links and devices, its mode keeping, complete or absent).
@@ -150,9 +172,7 @@ void SavePictureDialog(const WindowPicture& picture) {
         }
         written = WritePngImage(image, choice.path, &error);
     }
-    if (!written)
-        Complain(focus.Parent(),
-                 QString("Cannot write %1: %2").arg(choice.path, QString::fromStdString(error)));
+    if (!written) Complain(focus.Parent(), CannotWrite(choice.path, error));
 }
 
 void PrintPictureDialog(const WindowPicture& picture) {
@@ -169,21 +189,39 @@ void PrintPictureDialog(const WindowPicture& picture) {
         Complain(focus.Parent(), "The picture could not be drawn for printing.");
         return;
     }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        Complain(focus.Parent(), "The printer could not be opened.");
+    // Printing to a PDF file goes through the file writer like every other
+    // save (a link, a FIFO or a device at the name is refused; the file is
+    // complete or absent); a real printer takes the page from QPrinter.
+    const bool toFile =
+        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    if (!toFile) {
+        QPainter painter;
+        if (!painter.begin(&printer)) {
+            Complain(focus.Parent(), "The printer could not be opened.");
+            return;
+        }
+        DrawPrintedPage(painter, image, QString::fromStdString(picture.title));
+        painter.end();
         return;
     }
-    // The title above the picture, the picture as large as the page allows.
-    const QRect page = painter.viewport();
-    QFont font = painter.font();
-    font.setPointSizeF(12);
-    painter.setFont(font);
-    const int titleHeight = painter.fontMetrics().height() * 2;
-    painter.drawText(QRect(page.left(), page.top(), page.width(), titleHeight),
-                     Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(picture.title));
-    const QSize room(page.width(), page.height() - titleHeight);
-    const QSize fitted = image.size().scaled(room, Qt::KeepAspectRatio);
-    painter.drawImage(QRect(QPoint(page.left(), page.top() + titleHeight), fitted), image);
-    painter.end();
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(printer.pageLayout());
+        writer.setResolution(printer.resolution());
+        writer.setTitle(printer.docName());
+        writer.setCreator(printer.creator());
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            Complain(focus.Parent(), "The PDF could not be drawn.");
+            return;
+        }
+        DrawPrintedPage(painter, image, QString::fromStdString(picture.title));
+        painter.end();
+    }
+    std::string error;
+    if (!WriteFileAtomically(LocalPath(printer.outputFileName()), pdf.toStdString(), &error))
+        Complain(focus.Parent(), CannotWrite(printer.outputFileName(), error));
 }

@@ -38,3 +38,5 @@ QString SaveFolder();
 bool HasHome();
 // A file name as the system takes it.
 std::string LocalPath(const QString& path);
+// The message of a failed save of `path`, naming it once.
+QString CannotWrite(const QString& path, const std::string& error);

@@ -253,10 +253,7 @@ class SpotMatrixWindow : public QWidget {
         } else {
             ok = WritePngImage(Picture(choice.scale), choice.path, &error);
         }
-        if (!ok)
-            QMessageBox::warning(
-                this, "Catoptrix",
-                QString("Cannot write %1: %2").arg(choice.path, QString::fromStdString(error)));
+        if (!ok) QMessageBox::warning(this, "Catoptrix", CannotWrite(choice.path, error));
     }
 
     void Print() {
