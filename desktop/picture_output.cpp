@@ -71,7 +71,9 @@ void Complain(QWidget* parent, const QString& text) {
 }
 
 // The title above the picture, the picture as large as the page allows.
-void DrawPrintedPage(QPainter& painter, const QImage& image, const QString& title) {
+bool PrintPage(QPagedPaintDevice& device, const QImage& image, const QString& title) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
     const QRect page = painter.viewport();
     QFont font = painter.font();
     font.setPointSizeF(12);
@@ -82,6 +84,7 @@ void DrawPrintedPage(QPainter& painter, const QImage& image, const QString& titl
     const QSize room(page.width(), page.height() - titleHeight);
     const QSize fitted = image.size().scaled(room, Qt::KeepAspectRatio);
     painter.drawImage(QRect(QPoint(page.left(), page.top() + titleHeight), fitted), image);
+    return painter.end();
 }
 
 }  // namespace
@@ -194,14 +197,10 @@ void PrintPictureDialog(const WindowPicture& picture) {
     // complete or absent); a real printer takes the page from QPrinter.
     const bool toFile =
         printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    const QString title = QString::fromStdString(picture.title);
     if (!toFile) {
-        QPainter painter;
-        if (!painter.begin(&printer)) {
+        if (!PrintPage(printer, image, title))
             Complain(focus.Parent(), "The printer could not be opened.");
-            return;
-        }
-        DrawPrintedPage(painter, image, QString::fromStdString(picture.title));
-        painter.end();
         return;
     }
     QByteArray pdf;
@@ -213,13 +212,10 @@ void PrintPictureDialog(const WindowPicture& picture) {
         writer.setResolution(printer.resolution());
         writer.setTitle(printer.docName());
         writer.setCreator(printer.creator());
-        QPainter painter;
-        if (!painter.begin(&writer)) {
+        if (!PrintPage(writer, image, title)) {
             Complain(focus.Parent(), "The PDF could not be drawn.");
             return;
         }
-        DrawPrintedPage(painter, image, QString::fromStdString(picture.title));
-        painter.end();
     }
     std::string error;
     if (!WriteFileAtomically(LocalPath(printer.outputFileName()), pdf.toStdString(), &error))

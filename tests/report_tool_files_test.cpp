@@ -110,6 +110,21 @@ TEST(ReportToolFiles, TheLongestValidNamesAreWritten) {
     }
 }
 
+// Replacing a file with other names separates them: the tool says so, the
+// output is written, and the other name keeps what it held.
+TEST(ReportToolFiles, ReplacingAHardLinkedOutputWarnsThatTheOtherNamesKeepTheOldContents) {
+    const TempFolder temp;
+    ASSERT_EQ(RunShell("cd " + temp.path() + " && echo old >s.csv && ln s.csv other").exitCode, 0);
+    const ToolRun run = RunShell("cd " + temp.path() + " && " + CATOPTRIX_REPORT +
+                                 " --quiet --spots-csv s.csv >/dev/null");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "catoptrix-report: warning: --spots-csv: s.csv has 2 names; the others keep the old "
+              "contents\n");
+    EXPECT_EQ(ReadWholeFile(temp.path() + "/other"), "old\n");
+    EXPECT_NE(ReadWholeFile(temp.path() + "/s.csv"), "old\n");
+}
+
 TEST(ReportToolFiles, AReaderThatLeavesEarlyIsOneLineAndExitOne) {
     // No `trap '' PIPE` here: the tool must not die of the signal itself.
     const ToolRun run = RunShell(std::string("(") + CATOPTRIX_REPORT +
