@@ -69,7 +69,7 @@ void CopyExtendedAttributes(int from, int to) {
 
 }  // namespace
 
-FileWriter::FileWriter(std::string path) : path_(std::move(path)) {
+FileWriter::FileWriter(std::string path, Temporary temporary) : path_(std::move(path)) {
     const std::string problem = TargetProblem(path_);
     if (!problem.empty()) {
         error_ = problem.rfind(path_, 0) == 0 ? problem : path_ + ": " + problem;
@@ -90,7 +90,8 @@ FileWriter::FileWriter(std::string path) : path_(std::move(path)) {
         replacedGroup_ = existing.st_gid;
         linksSeparated_ = existing.st_nlink > 1;
     }
-    if (!BeginUnnamed() && error_.empty()) BeginNamed();
+    const bool unnamed = temporary == Temporary::kUnnamedIfPossible && BeginUnnamed();
+    if (!unnamed && error_.empty()) BeginNamed();
     if (file_ && replacing_) KeepAttributesOfReplaced();
 }
 

@@ -26,7 +26,11 @@ class TemporaryNameGuard;
 
 class FileWriter {
   public:
-    explicit FileWriter(std::string path);
+    // How the bytes are held until the file is complete: unnamed where the
+    // file system allows it (the default), or always under a guarded name
+    // (the fallback, chosen here by its tests).
+    enum class Temporary { kUnnamedIfPossible, kNamed };
+    explicit FileWriter(std::string path, Temporary temporary = Temporary::kUnnamedIfPossible);
     ~FileWriter();
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;

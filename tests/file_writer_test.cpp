@@ -193,6 +193,43 @@ TEST(OutputTarget, SameTargetSeesThroughSpellingsAndHardLinks) {
             << c.a << " " << c.b;
 }
 
+// Where a file system has no unnamed files the bytes go under a short hidden
+// name: replaced into place whole on Commit, removed when dropped, and
+// removed by a terminating signal in the middle of the write.
+TEST(FileWriter, TheNamedFallbackLeavesNothingBehind) {
+    const TempFolder temp;
+    const std::string path = temp.path() + "/f";
+    WriteText(path, "old");
+    {
+        FileWriter dropped(path, FileWriter::Temporary::kNamed);
+        ASSERT_TRUE(dropped.ok() && dropped.Write("half")) << dropped.error();
+        EXPECT_EQ(RunShell("ls -A " + temp.path() + " | grep -c '^.catoptrix-'").out, "1\n");
+    }
+    EXPECT_EQ(FolderListing(temp.path()), "f\n");
+    EXPECT_EQ(ReadWholeFile(path), "old");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    FileWriter whole(path, FileWriter::Temporary::kNamed);
+    ASSERT_TRUE(whole.Write("new") && whole.Commit()) << whole.error();
+    EXPECT_EQ(FolderListing(temp.path()), "f\n");
+    EXPECT_EQ(ReadWholeFile(path), "new");
+    EXPECT_EQ(ModeOf(path), 0600u);
+    for (int signal : {SIGTERM, SIGINT}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FileWriter interrupted(path, FileWriter::Temporary::kNamed);
+            interrupted.Write("half");
+            raise(signal);
+            _exit(0);  // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << signal;
+        EXPECT_EQ(FolderListing(temp.path()), "f\n") << "signal " << signal;
+        EXPECT_EQ(ReadWholeFile(path), "new");
+    }
+}
+
 // A guarded name is removed by a terminating signal, whichever it is, and the
 // process still ends by that signal.
 TEST(TemporaryNameGuard, ATerminatingSignalRemovesTheNameAndStillEnds) {
