@@ -31,6 +31,13 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   target_link_libraries(app_gui_test PRIVATE PkgConfig::GUI_TEST_XCB)
   add_dependencies(app_gui_test catoptrix catoptrix-report)
 
+  # The viewer's saves under the writers' policy.
+  catoptrix_add_test(file_saving_gui_test LABEL gui TIMEOUT 600
+    SOURCES gui/viewer_session.cpp gui/file_saving_gui_test.cpp
+    LIBS catoptrix_xharness PkgConfig::GUI_TEST_XCB)
+  target_compile_definitions(file_saving_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
+  add_dependencies(file_saving_gui_test catoptrix)
+
   # The viewer where it cannot work, and the ways its windows end.
   catoptrix_add_test(viewer_faults_gui_test LABEL gui TIMEOUT 900
     SOURCES gui/viewer_session.cpp
