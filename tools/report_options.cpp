@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include "files/printable_text.h"
 #include "model/worker_pool.h"
 
 namespace {
@@ -77,12 +78,13 @@ std::string FolderOf(const std::string& file) {
 bool CheckOutputFolder(const char* option, const std::string& folder) {
     if (folder.empty()) return true;
     if (!IsFolder(folder)) {
-        std::fprintf(stderr, "%s: %s: no such folder: %s\n", kProgram, option, folder.c_str());
+        std::fprintf(stderr, "%s: %s: no such folder: %s\n", kProgram, option,
+                     PrintableText(folder).c_str());
         return false;
     }
     if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        std::fprintf(stderr, "%s: %s: cannot write into %s: %s\n", kProgram, option, folder.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "%s: %s: cannot write into %s: %s\n", kProgram, option,
+                     PrintableText(folder).c_str(), std::strerror(errno));
         return false;
     }
     return true;
@@ -92,12 +94,13 @@ bool CheckOutputFile(const char* option, const std::string& file) {
     if (file.empty()) return true;
     if (IsFolder(file) || file.back() == '/') {
         std::fprintf(stderr, "%s: %s: %s is a folder, not a file\n", kProgram, option,
-                     file.c_str());
+                     PrintableText(file).c_str());
         return false;
     }
     struct stat s;
     if (lstat(file.c_str(), &s) == 0 && !S_ISREG(s.st_mode)) {
-        std::fprintf(stderr, "%s: %s: %s is not a regular file\n", kProgram, option, file.c_str());
+        std::fprintf(stderr, "%s: %s: %s is not a regular file\n", kProgram, option,
+                     PrintableText(file).c_str());
         return false;
     }
     return CheckOutputFolder(option, FolderOf(file));
@@ -169,7 +172,8 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
         std::printf("%s\n", e.what());
         return 0;
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, e.what(), kProgram);
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, PrintableText(e.what()).c_str(),
+                     kProgram);
         return 2;
     }
     o->sweep.enabled = o->throughFocus;
