@@ -227,6 +227,15 @@ class SpotMatrixWindow : public QWidget {
             if (b.bundle != bundle) continue;
             const ThroughFocusCurve curve =
                 SweepFocus(*b.table, focus, NominalPlane(focus), DefaultFocusSweep(focus));
+            if (curve.samples.empty()) {
+                QMessageBox box(QMessageBox::Information, "Spot Matrix",
+                                QString::fromStdString(BundleName(b)) +
+                                    " has no spots (it loses every ray): it has no best plane.",
+                                QMessageBox::Ok, this);
+                box.setTextFormat(Qt::PlainText);
+                box.exec();
+                return;
+            }
             SetRowOffset(focus, curve.best.offset);
             if (!curve.best.bracketed)
                 QMessageBox::information(this, "Spot Matrix",

@@ -49,6 +49,9 @@ std::vector<double> SweepOffsets(const FocusSweep& sweep) {
 ThroughFocusCurve SweepFocus(const RayTable& table, int index, double nominalZ,
                              const FocusSweep& sweep) {
     ThroughFocusCurve curve;
+    // A bundle that lost every ray would sweep to radii of 0 everywhere and a
+    // "best" plane at one end: it is left out instead.
+    if (BundleStatistics(table, index, nominalZ, 1.0).spots == 0) return curve;
     for (double offset : SweepOffsets(sweep)) {
         const SpotStatistics s = BundleStatistics(table, index, nominalZ + offset, 1.0);
         curve.samples.push_back({offset, s.rmsRadius, s.geometricRadius});

@@ -32,6 +32,8 @@ struct BestFocus {
                        // is then that end: the minimum lies outside the range)
 };
 
+// No samples when the bundle has no spot on the nominal plane (it lost every
+// ray): such a bundle has no curve and no best plane.
 struct ThroughFocusCurve {
     std::vector<ThroughFocusSample> samples;
     BestFocus best;
@@ -47,6 +49,6 @@ double SweepStepsEitherSide(const FocusSweep& sweep);
 std::vector<double> SweepOffsets(const FocusSweep& sweep);
 
 // Sweeps bundle `table` at focus `index` about the plane nominalZ (in the frame
-// of the stored rays).
+// of the stored rays); a bundle without a spot there gives an empty curve.
 ThroughFocusCurve SweepFocus(const RayTable& table, int index, double nominalZ,
                              const FocusSweep& sweep);

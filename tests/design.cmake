@@ -11,6 +11,7 @@ catoptrix_add_test(design_report_test LABEL unit SOURCES design_report_test.cpp)
 target_compile_definitions(design_report_test PRIVATE
   CATOPTRIX_REPORT="$<TARGET_FILE:catoptrix-report>"
   CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs"
+  CATOPTRIX_TEST_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/tests/designs"
   CATOPTRIX_GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/golden")
 add_dependencies(design_report_test catoptrix-report)
 
