@@ -17,7 +17,7 @@ constexpr double kWavelength = kAiryProduct / 1.22;
 constexpr double kDepthsEitherSide = 2.0;
 constexpr int kStepsEitherSide = 20;
 // Far beyond any sweep a caller runs, and far inside an int.
-constexpr double kMostStepsEitherSide = 1e8;
+[[maybe_unused]] constexpr double kMostStepsEitherSide = 1e8;
 
 double RmsOnPlane(const RayTable& table, int index, double planeZ) {
     return BundleStatistics(table, index, planeZ, 1.0).rmsRadius;
