@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -30,6 +29,7 @@
 #include "app/main_window.h"
 #include "design/design_file.h"
 #include "desktop/current_planes.h"
+#include "desktop/plain_message.h"
 #include "desktop/screen_fit.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
@@ -144,7 +144,8 @@ class DesignReportWindow : public QWidget {
         std::string error;
         const std::string content = csv ? report.csv : text->toPlainText().toStdString();
         if (!WriteFileAtomically(path.toStdString(), content, &error))
-            QMessageBox::warning(this, "Catoptrix", QString::fromStdString(error));
+            ShowPlainMessage(this, QMessageBox::Warning, "Catoptrix",
+                             QString::fromStdString(error));
     }
 
     QPlainTextEdit* text = nullptr;

@@ -4,6 +4,7 @@
 #include "desktop/picture_output.h"
 
 #include "analysis/cairo_canvas.h"
+#include "desktop/plain_message.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -60,7 +60,7 @@ class FocusReturn {
 };
 
 void Complain(QWidget* parent, const QString& text) {
-    QMessageBox::warning(parent, "Catoptrix", text);
+    ShowPlainMessage(parent, QMessageBox::Warning, "Catoptrix", text);
 }
 
 }  // namespace

@@ -23,4 +23,11 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   target_compile_definitions(design_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>"
     CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
   add_dependencies(design_gui_test catoptrix)
+  catoptrix_add_test(design_files_gui_test LABEL gui TIMEOUT 600
+    SOURCES gui/x_session.cpp gui/x_grab.cpp gui/viewer_session.cpp gui/design_files_gui_test.cpp
+    LIBS PkgConfig::GUI_TEST_XCB catoptrix_report_run)
+  target_compile_definitions(design_files_gui_test PRIVATE
+    CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>"
+    CATOPTRIX_TEST_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/tests/designs")
+  add_dependencies(design_files_gui_test catoptrix)
 endif()
