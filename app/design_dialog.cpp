@@ -82,7 +82,8 @@ class DesignDialog : public QDialog {
   public:
     DesignDialog() : fields_(Fields()) {
         setWindowTitle("Design");
-        auto* form = new QFormLayout;
+        form_ = new QFormLayout;
+        auto* form = form_;
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& f = fields_[i];
             auto* box = new QDoubleSpinBox;
@@ -160,28 +161,35 @@ class DesignDialog : public QDialog {
     }
 
     // The verdict gets the height its lines need, up to what keeps the whole
-    // dialog on the screen; beyond that it scrolls. A dialog pushed below the
-    // screen's edge by a taller verdict moves up.
+    // dialog on the screen (the rows of figures give up their spare height
+    // first); beyond that it scrolls. A dialog pushed below the screen's edge
+    // moves up.
     void SetVerdict(const QString& text) {
         verdict_->setText(text);
         const ScreenSize screen = GetScreenSize();
         const int frame = isVisible() ? frameGeometry().height() - height() : 0;
-        const int others = sizeHint().height() - verdictArea_->sizeHint().height();
-        const int room =
-            std::max(3 * fontMetrics().height(), screen.height - kScreenMargin - frame - others);
+        const int available = screen.height - frame;
+        verdictArea_->setMinimumHeight(0);
+        verdictArea_->setMaximumHeight(QWIDGETSIZE_MAX);
+        const QMargins margins = layout()->contentsMargins();
+        const int others =
+            form_->minimumSize().height() + layout()->spacing() + margins.top() + margins.bottom();
         const int width = std::max(verdictArea_->viewport()->width(), verdictArea_->minimumWidth());
         const int needed = verdict_->heightForWidth(width);
-        verdictArea_->setFixedHeight(std::min(needed, room));
-        adjustSize();
-        const int bottom = y() + frame + height();
-        if (isVisible() && bottom > screen.height - kScreenMargin / 2)
-            move(x(), std::max(0, screen.height - kScreenMargin / 2 - frame - height()));
+        const int room = std::max(3 * fontMetrics().height(), available - others);
+        verdictArea_->setMinimumHeight(std::min(needed, room));
+        verdictArea_->setMaximumHeight(needed);
+        const int wanted = std::min(sizeHint().height(), available);
+        if (height() < wanted || height() > available) resize(this->width(), wanted);
+        if (isVisible() && y() + frame + height() > screen.height)
+            move(x(), std::max(0, screen.height - frame - height()));
     }
 
     std::vector<Field> fields_;
     std::vector<QDoubleSpinBox*> boxes_;
     QLabel* verdict_ = nullptr;
     QScrollArea* verdictArea_ = nullptr;
+    QFormLayout* form_ = nullptr;
     TelescopeDesign edited_{};
 };
 

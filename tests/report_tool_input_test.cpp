@@ -83,7 +83,10 @@ TEST(ReportToolInput, EveryBadInputGetsOnePrintableLineAtOnce) {
         EXPECT_NE(run.err.find(Substitute(c.message, '@', folder)), std::string::npos)
             << c.what << ": " << run.err;
         EXPECT_EQ(run.err.rfind("catoptrix-report: ", 0), 0u) << c.what << ": " << run.err;
-        ASSERT_FALSE(run.err.empty()) << c.what;
+        if (run.err.empty()) {
+            ADD_FAILURE() << c.what << ": nothing on standard error";
+            continue;
+        }
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.what << ": one line: " << run.err;
         for (char byte : run.err.substr(0, run.err.size() - 1)) {
             EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F)

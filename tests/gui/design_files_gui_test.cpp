@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "tests/gui/viewer_session.h"
 #include "tests/report_tool_run.h"
@@ -42,13 +43,13 @@ TEST_F(DesignFilesGui, OpenDesignRefusesAFifoAtOnceAndShowsFileContentAsPlainTex
         const char* name;
         std::string content;  // "" for a FIFO
     } cases[] = {
-        {"fifo", ""},
         {"html",
          "\"<b style='color:#00c000'>The design passes its checks.</b><img src='x.png'>\" = 1\n"},
         // The escape sequences and the newline of the key, and the same key
         // as the visible escapes the box must show for them.
         {"raw", "\"\\u001b[2J\\u001b]0;t\\u0007\\nnext\" = 1\n"},
         {"shown", "\"\\\\x1B[2J\\\\x1B]0;t\\\\x07\\\\nnext\" = 1\n"},
+        {"fifo", ""},
     };
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
@@ -61,7 +62,10 @@ TEST_F(DesignFilesGui, OpenDesignRefusesAFifoAtOnceAndShowsFileContentAsPlainTex
             std::ofstream(path, std::ios::binary) << c.content;
         }
         const unsigned long box = OpenRefusedDesign(run.mainWindow, path);
-        ASSERT_NE(box, 0u) << c.name << ": no box (is the viewer frozen?)";
+        if (box == 0) {
+            ADD_FAILURE() << c.name << ": no box (is the viewer frozen?)";
+            continue;
+        }
         boxes[c.name] = DrawnWindow(box, std::string("design_files_") + c.name);
         Focus(box);
         PressKeys("Return");
@@ -105,29 +109,33 @@ TEST_F(DesignFilesGui, TheStatusLineIsTheSameUnderAGermanLocale) {
     EXPECT_EQ(CountDifferentPixels(inGerman, inC), 0) << "the status line reads differently";
 }
 
-// On a low screen, a design whose checks say much (three long notes: the
-// quaternary's shadow and two fields that lose every ray) keeps the Design
-// dialog inside the screen; the notes scroll within it.
+// The Design dialog opens at the lower left of the screen; a design whose
+// checks say much keeps it inside the screen: F1 moved to z = 1.4 (F2 with
+// it) puts F1 beyond the tertiary and the quaternary and F2 beyond the
+// tertiary, three long messages. On the low screen they scroll within it.
 TEST_F(DesignFilesGui, LongCheckMessagesKeepTheDesignDialogOnTheScreen) {
-    StartViewer(&run, true, nullptr, "1024x640",
-                {"--design", CATOPTRIX_TEST_DESIGNS_DIR "/loses-two-fields.toml"});
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignItem));
-    const unsigned long dialog = WaitForWindow("Design", 20);
-    ASSERT_NE(dialog, 0u) << "no design dialog";
-    const ScreenRect before = WindowRect(dialog);
-    DrawnWindow(dialog, "design_files_dialog");
-    Focus(dialog);
-    // The last field's angle, 26′, to 27′: the rebuild gives the notes.
-    PressKeys("Tab", 11);
-    PressKeys("ctrl+a");
-    TypeText("27");
-    EXPECT_TRUE(WaitUntil([&] { return WindowRect(dialog).height != before.height; }, 20,
-                          "the verdict with its notes"));
-    DrawnWindow(dialog, "design_files_dialog_notes");
-    const ScreenRect rect = OuterRect(dialog, WindowRect(dialog));
-    EXPECT_GE(rect.y, 0);
-    EXPECT_LE(rect.y + rect.height, 640) << "the dialog runs below the screen's edge";
+    for (const auto& [screen, height] : {std::pair<const char*, int>{"1280x1024", 1024},
+                                         std::pair<const char*, int>{"1024x480", 480}}) {
+        SCOPED_TRACE(screen);
+        StopViewer(&run);
+        StartViewer(&run, true, nullptr, screen,
+                    {"--design", CATOPTRIX_TEST_DESIGNS_DIR "/loses-two-fields.toml"});
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignItem));
+        const unsigned long dialog = WaitForWindow("Design", 20);
+        ASSERT_NE(dialog, 0u) << "no design dialog";
+        Focus(dialog);
+        // F1 z has the focus.
+        PressKeys("ctrl+a");
+        TypeText("1.4");
+        EXPECT_TRUE(
+            WaitUntil([&] { return CountColour(Grab(WindowRect(dialog)), 0xb0, 0, 0, 40) > 20; },
+                      20, "the refusal in red"));
+        DrawnWindow(dialog, std::string("design_files_dialog_refused_") + screen);
+        const ScreenRect rect = OuterRect(dialog, WindowRect(dialog));
+        EXPECT_GE(rect.y, 0);
+        EXPECT_LE(rect.y + rect.height, height) << "the dialog runs below the screen's edge";
+    }
 }
 
 }  // namespace
