@@ -109,7 +109,7 @@ bool CheckKnownKeys(const toml::table& root, std::string& error) {
         for (const char* s : kTopLevelStrings) known = known || name == s;
         for (const char* t : kTables) known = known || name == t;
         if (!known) {
-            error = fmt::format("unknown key '{}' ({})", PrintableText(name), Where(key.source()));
+            error = fmt::format("unknown key '{}' ({})", name, Where(key.source()));
             return false;
         }
         bool isTable = false;
@@ -123,8 +123,8 @@ bool CheckKnownKeys(const toml::table& root, std::string& error) {
         for (const auto& [inner, value] : *node.as_table()) {
             const std::string innerName(inner.str());
             if (!IsKnownKey(name, innerName)) {
-                error = fmt::format("unknown key '{}.{}' ({})", name, PrintableText(innerName),
-                                    Where(inner.source()));
+                error =
+                    fmt::format("unknown key '{}.{}' ({})", name, innerName, Where(inner.source()));
                 return false;
             }
         }
@@ -243,6 +243,7 @@ bool ParseDesignText(const std::string& text, const std::string& source, DesignF
                                           e.source().begin.column, e.description()));
         return false;
     }
+    // Every message may quote the file (a key, the path): escaped as a whole.
     std::string what;
     if (!CheckKnownKeys(root, what) || !ReadString(root, "name", result.name, what) ||
         !ReadString(root, "notes", result.notes, what) || !ReadNumbers(root, result.design, what) ||

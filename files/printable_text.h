@@ -10,4 +10,6 @@
 // escape: \n, \t, \r, \xNN for the other bytes, \u{NN} for C1 characters. The
 // rest, printable UTF-8 included, is kept as it is; the result is one line
 // that cannot move the cursor, clear the screen or set a terminal's title.
+// A backslash stays a backslash: the text is for a person to read, not to be
+// parsed back, and escaping it twice changes nothing.
 std::string PrintableText(std::string_view text);

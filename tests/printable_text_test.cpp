@@ -33,7 +33,11 @@ TEST(PrintableText, EscapesWhatCouldActOnATerminalOrBreakALine) {
         {"stray \x80 continuation", "stray \\x80 continuation"},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(PrintableText(c.text), c.shown) << c.shown;
+    for (const Case& c : cases) {
+        EXPECT_EQ(PrintableText(c.text), c.shown) << c.shown;
+        // A message escaped where it is made and again where it is shown reads the same.
+        EXPECT_EQ(PrintableText(c.shown), c.shown) << c.shown;
+    }
 }
 
 }  // namespace
