@@ -72,7 +72,9 @@ SpotMatrix ThroughFocusSpotMatrix(const SpotAnalysis& spots, int focus, const Re
         SpotMatrixRow row;
         row.label = {b.bundle < 0 ? "display" : FieldLabel(b.thetaDegrees),
                      b.bundle < 0 ? "bundle" : "field",
-                     fmt::format("best {}", SignedLength(f.curves[i].best.offset, m.unit))};
+                     f.curves[i].samples.empty()
+                         ? std::string("no spots")
+                         : fmt::format("best {}", SignedLength(f.curves[i].best.offset, m.unit))};
         // Columns symmetric about the nominal plane, a whole number of steps apart.
         const int half = columns / 2;
         const int spacing = half > 0 ? (n / 2) / half : 0;

@@ -117,6 +117,11 @@ void DrawPanel(Canvas& c, const SpotPanel& p, double x, double y, double pointsP
 
     c.SetColour(kBlack);
     const double textY = top + kPanel + 3.0;
+    if (s.spots == 0) {
+        // Radii of an empty bundle would read 0, the best any bundle can do.
+        c.Text({x, textY}, "no spots: no RMS or GEO radius", 7.5, HAlign::Left, VAlign::Top);
+        return;
+    }
     c.Text({x, textY},
            fmt::format("RMS {}  ({:.2f} Airy)", FormatLength(s.rmsRadius, m.unit), s.rmsInAiry),
            7.5, HAlign::Left, VAlign::Top);

@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+
+#include "design/toml_prescan.h"
+#include "files/file_reader.h"
+#include "files/printable_text.h"
 
 namespace {
 
@@ -73,7 +76,9 @@ bool ReadNumber(const toml::node& node, const std::string& key, double& value, s
         value = f->get();
     } else if (const auto* i = node.as_integer()) {
         value = static_cast<double>(i->get());
-        if (static_cast<int64_t>(value) != i->get() || std::fabs(value) > 9007199254740992.0) {
+        // NOTE: the range test comes first: an integer near 2^63 rounds to
+        // 2^63 itself, which does not fit back into an int64_t.
+        if (std::fabs(value) > 9007199254740992.0 || static_cast<int64_t>(value) != i->get()) {
             error = fmt::format("{} ({}): {} is not exactly a double", key, Where(node), i->get());
             return false;
         }
@@ -243,19 +248,25 @@ bool SameDesign(const TelescopeDesign& a, const TelescopeDesign& b) {
 bool ParseDesignText(const std::string& text, const std::string& source, DesignFile& file,
                      std::string& error) {
     DesignFile result{};
+    std::string outside;
+    if (!CheckBytesOutsideStrings(text, outside)) {
+        error = PrintableText(fmt::format("{}:{}", source, outside));
+        return false;
+    }
     toml::table root;
     try {
         root = toml::parse(std::string_view(text), std::string_view(source));
     } catch (const toml::parse_error& e) {
-        error = fmt::format("{}:{}:{}: {}", source, e.source().begin.line, e.source().begin.column,
-                            e.description());
+        error = PrintableText(fmt::format("{}:{}:{}: {}", source, e.source().begin.line,
+                                          e.source().begin.column, e.description()));
         return false;
     }
+    // Every message may quote the file (a key, the path): escaped as a whole.
     std::string what;
     if (!CheckKnownKeys(root, what) || !ReadString(root, "name", result.name, what) ||
         !ReadString(root, "notes", result.notes, what) || !ReadNumbers(root, result.design, what) ||
         !ReadFieldAngles(root, result.design, what)) {
-        error = fmt::format("{}: {}", source, what);
+        error = PrintableText(fmt::format("{}: {}", source, what));
         return false;
     }
     if (!result.design.hasF2Z) result.design.f2Z = 0.0;
@@ -264,24 +275,10 @@ bool ParseDesignText(const std::string& text, const std::string& source, DesignF
 }
 
 bool ReadDesignFile(const std::string& path, DesignFile& file, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = fmt::format("{}: cannot open: {}", path, std::strerror(errno));
-        return false;
-    }
     std::string text;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxFileBytes) {
-            error = fmt::format("{}: larger than {} bytes; not a design file", path, kMaxFileBytes);
-            return false;
-        }
-    }
-    if (in.bad()) {
-        error = fmt::format("{}: cannot read: {}", path, std::strerror(errno));
-        return false;
-    }
+    const ReadFailure failure = ReadRegularFile(path, kMaxFileBytes, text, error);
+    if (failure == ReadFailure::tooLarge) error += "; not a design file";
+    if (failure != ReadFailure::none) return false;
     return ParseDesignText(text, path, file, error);
 }
 

@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -30,6 +29,7 @@
 #include "design/design_file.h"
 #include "desktop/current_planes.h"
 #include "desktop/picture_output.h"
+#include "desktop/plain_message.h"
 #include "desktop/screen_fit.h"
 #include "files/file_writer.h"
 #include "files/save_folder.h"
@@ -147,7 +147,8 @@ class DesignReportWindow : public QWidget {
         const std::string content = csv ? report.csv : text->toPlainText().toStdString();
         RememberSaveFolder(LocalPath(path));
         if (!WriteFileAtomically(LocalPath(path), content, &error))
-            QMessageBox::warning(this, "Catoptrix", QString::fromStdString(error));
+            ShowPlainMessage(this, QMessageBox::Warning, "Catoptrix",
+                             QString::fromStdString(error));
     }
 
     QPlainTextEdit* text = nullptr;

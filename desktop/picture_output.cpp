@@ -14,7 +14,6 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -23,6 +22,7 @@
 #include <QStandardPaths>
 
 #include "analysis/cairo_canvas.h"
+#include "desktop/plain_message.h"
 #include "files/file_writer.h"
 #include "files/save_folder.h"
 
@@ -67,7 +67,7 @@ class FocusReturn {
 };
 
 void Complain(QWidget* parent, const QString& text) {
-    QMessageBox::warning(parent, "Catoptrix", text);
+    ShowPlainMessage(parent, QMessageBox::Warning, "Catoptrix", text);
 }
 
 // The title above the picture, the picture as large as the page allows.

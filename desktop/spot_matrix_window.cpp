@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
@@ -33,6 +32,7 @@
 #include "desktop/current_planes.h"
 #include "desktop/painter_canvas.h"
 #include "desktop/picture_output.h"
+#include "desktop/plain_message.h"
 #include "desktop/screen_fit.h"
 #include "model/records.h"
 #include "spot/spot_statistics.h"
@@ -227,11 +227,17 @@ class SpotMatrixWindow : public QWidget {
             if (b.bundle != bundle) continue;
             const ThroughFocusCurve curve =
                 SweepFocus(*b.table, focus, NominalPlane(focus), DefaultFocusSweep(focus));
+            if (curve.samples.empty()) {
+                ShowPlainMessage(this, QMessageBox::Information, "Spot Matrix",
+                                 QString::fromStdString(BundleName(b)) +
+                                     " has no spots (it loses every ray): it has no best plane.");
+                return;
+            }
             SetRowOffset(focus, curve.best.offset);
             if (!curve.best.bracketed)
-                QMessageBox::information(this, "Spot Matrix",
-                                         "The smallest RMS radius lies at the end of the sweep; "
-                                         "the best plane may lie beyond it.");
+                ShowPlainMessage(this, QMessageBox::Information, "Spot Matrix",
+                                 "The smallest RMS radius lies at the end of the sweep; "
+                                 "the best plane may lie beyond it.");
             Refresh();
             return;
         }
@@ -253,7 +259,9 @@ class SpotMatrixWindow : public QWidget {
         } else {
             ok = WritePngImage(Picture(choice.scale), choice.path, &error);
         }
-        if (!ok) QMessageBox::warning(this, "Catoptrix", CannotWrite(choice.path, error));
+        if (!ok)
+            ShowPlainMessage(this, QMessageBox::Warning, "Catoptrix",
+                             CannotWrite(choice.path, error));
     }
 
     void Print() {
@@ -265,7 +273,8 @@ class SpotMatrixWindow : public QWidget {
         if (dialog.exec() != QDialog::Accepted) return;
         QPainter painter;
         if (!painter.begin(&printer)) {
-            QMessageBox::warning(this, "Catoptrix", "The printer could not be opened.");
+            ShowPlainMessage(this, QMessageBox::Warning, "Catoptrix",
+                             "The printer could not be opened.");
             return;
         }
         view->Draw(painter, QRectF(painter.viewport()));

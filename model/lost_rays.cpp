@@ -3,7 +3,7 @@
 // how many there are and where.
 #include "model/lost_rays.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "model/constants.h"
 #include "model/field_bundles.h"
@@ -38,10 +38,14 @@ std::vector<LostRayGroup> LostRays() {
 
 namespace {
 
+// As printf's %.4g in the C locale, whatever locale the program runs in: the
+// viewer runs in the user's (a German one writes "0,5") and the status line
+// must read as the report does.
 std::string Number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.4g", value);
-    return text;
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 4);
+    return std::string(text, end.ptr);
 }
 
 // "chief rays" for ring 0, whose rays all start on the axis; "ring 6" when the

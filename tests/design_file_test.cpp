@@ -156,6 +156,12 @@ TEST(DesignFile, EveryMalformedFileGetsOneMessageNamingTheFault) {
          "field.angles_arcmin[2] (line 13, column 26): expected a number, found a boolean"},
         {"field angles not an array", DesignVariant("[0, 0.5, 1, 1.5, 2]", "2"),
          "expected an array of 5 numbers, found an integer"},
+        {"integer that rounds to 2^63", DesignVariant("f1_z = 0.9", "f1_z = 9223372036854775807"),
+         "foci.f1_z (line 3, column 8): 9223372036854775807 is not exactly a double"},
+        {"integer at -2^63", DesignVariant("f1_z = 0.9", "f1_z = -9223372036854775808"),
+         "-9223372036854775808 is not exactly a double"},
+        {"escape sequence in a key", DesignVariant("name =", "\"\\u001b[2J\" = 1\nname ="),
+         "unknown key '\\x1B[2J' (line 1, column 1)"},
         {"absurdly long name", DesignVariant("\"test\"", "\"" + std::string(70000, 'x') + "\""),
          "name (line 1, column 8): longer than 65536 bytes"},
     };
@@ -168,6 +174,39 @@ TEST(DesignFile, EveryMalformedFileGetsOneMessageNamingTheFault) {
         EXPECT_NE(error.find(c.message), std::string::npos)
             << c.what << ": got \"" << error << "\"";
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// The TOML parser never sees a non-ASCII byte outside a string or a comment
+// (it would reach unreachable code on some); inside them UTF-8 is welcome.
+TEST(DesignFile, NonAsciiOutsideStringsAndCommentsIsRefusedWithItsPlace) {
+    struct Case {
+        std::string text;
+        const char* message;  // "" when the file reads
+    } cases[] = {
+        {"\u00e9 = 1\n" + std::string(kValidDesignText), "d.toml:1:1: a non-ASCII character"},
+        {DesignVariant("f1_z = 0.9", "f1_z\u00e9 = 0.9"), "d.toml:3:5: a non-ASCII character"},
+        {DesignVariant("f1_z = 0.9", "f1_z = 0.9\xff"), "d.toml:3:11: a non-ASCII character"},
+        {DesignVariant("\"test\"", "\"t\u00e9st\" \u2032"), "d.toml:1:15: a non-ASCII"},
+        {DesignVariant("\"test\"", "\"\\\"\u00e9\\\"\" \u00e9"), "d.toml:1:16: a non-ASCII"},
+        {DesignVariant("\"test\"", "'''x''''' \u00e9"), "d.toml:1:18: a non-ASCII"},
+        {DesignVariant("\"test\"", "\"\"\"x\\\"\"\"\"\"\" \u00e9"), "d.toml:1:20: a non-ASCII"},
+        {DesignVariant("\"test\"", "\"t\u00e9st \u2032\""), ""},
+        {DesignVariant("\"test\"", "'caf\u00e9'"), ""},
+        {DesignVariant("\"test\"", "\"\"\"\nmulti \u00e9\n\\\"\"\" \u00e9 \"\"\""), ""},
+        {DesignVariant("\"test\"", "'''\n\u00e9 ''' # caf\u00e9"), ""},
+        {"# Entw\u00fcrfe\n" + std::string(kValidDesignText), ""},
+    };
+    for (const Case& c : cases) {
+        DesignFile file;
+        std::string error;
+        const bool read = ParseDesignText(c.text, "d.toml", file, error);
+        if (*c.message == '\0') {
+            EXPECT_TRUE(read) << c.text << ": " << error;
+        } else {
+            EXPECT_FALSE(read) << c.text;
+            EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << ": " << error;
+        }
     }
 }
 

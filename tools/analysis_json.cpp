@@ -6,6 +6,7 @@
 #include "tools/analysis_json.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "analysis/report_text.h"
 #include "analysis/units.h"
@@ -44,6 +45,13 @@ void WriteUnits(JsonWriter& json, const ReportUnits& u) {
     json.EndObject();
 }
 
+void NullFields(JsonWriter& json, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        json.Key(key);
+        json.Null();
+    }
+}
+
 void WriteBundleStatistics(JsonWriter& json, const SpotBundle& b, const SpotStatistics& s,
                            const FocusAnalysis& f, const ReportUnits& u) {
     json.BeginObject();
@@ -60,6 +68,14 @@ void WriteBundleStatistics(JsonWriter& json, const SpotBundle& b, const SpotStat
         json.EndArray();
     } else {
         json.Null();
+    }
+    if (s.spots == 0) {
+        // No spot, no centroid and no radii: null, not the zeros of an empty sum.
+        NullFields(json,
+                   {"centroidR", "rmsRadiusR", "geometricRadiusR", "rmsInAiry", "geometricInAiry"});
+        if (u.physical()) NullFields(json, {"rmsRadiusUm", "geometricRadiusUm"});
+        json.EndObject();
+        return;
     }
     Point(json, "centroidR", s.centroid);
     json.NumberField("rmsRadiusR", s.rmsRadius);
@@ -147,11 +163,12 @@ void WriteThroughFocus(JsonWriter& json, const SpotAnalysis& spots, const Report
                              f.sweep.halfRange * u.radiusMm * kMicrometresPerMillimetre);
             json.NumberField("stepUm", f.sweep.step * u.radiusMm * kMicrometresPerMillimetre);
         }
-        const std::vector<ThroughFocusSample>& planes = f.curves.front().samples;
         const double um = u.radiusMm * kMicrometresPerMillimetre;
         auto offset = [](const ThroughFocusSample& s) { return s.offset; };
         auto rms = [](const ThroughFocusSample& s) { return s.rmsRadius; };
         auto geometric = [](const ThroughFocusSample& s) { return s.geometricRadius; };
+        std::vector<ThroughFocusSample> planes;
+        for (double o : SweepOffsets(f.sweep)) planes.push_back({o, 0.0, 0.0});
         Lengths(json, "offsetsR", planes, 1.0, offset);
         if (u.physical()) Lengths(json, "offsetsUm", planes, um, offset);
         json.Key("bundles");
@@ -160,6 +177,14 @@ void WriteThroughFocus(JsonWriter& json, const SpotAnalysis& spots, const Report
             const ThroughFocusCurve& c = f.curves[i];
             json.BeginObject();
             json.IntegerField("bundle", spots.bundles[i].bundle);
+            if (c.samples.empty()) {
+                // Left out of the sweep: it has no spots.
+                NullFields(json, {"rmsRadiusR", "geometricRadiusR"});
+                if (u.physical()) NullFields(json, {"rmsRadiusUm", "geometricRadiusUm"});
+                NullFields(json, {"best"});
+                json.EndObject();
+                continue;
+            }
             Lengths(json, "rmsRadiusR", c.samples, 1.0, rms);
             Lengths(json, "geometricRadiusR", c.samples, 1.0, geometric);
             if (u.physical()) {

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include "files/printable_text.h"
 #include "model/worker_pool.h"
 #include "tools/report_targets.h"
 
@@ -126,7 +127,8 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
         std::printf("%s\n", e.what());
         return 0;
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, e.what(), kProgram);
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, PrintableText(e.what()).c_str(),
+                     kProgram);
         return 2;
     }
     o->sweep.enabled = o->throughFocus;
@@ -154,9 +156,10 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
     std::vector<std::string> warnings;
     const std::string problem = CheckReportTargets(*o, &warnings);
     if (!problem.empty()) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
+        std::fprintf(stderr, "%s: %s\n", kProgram, PrintableText(problem).c_str());
         return 2;
     }
-    for (const std::string& w : warnings) std::fprintf(stderr, "%s: %s\n", kProgram, w.c_str());
+    for (const std::string& w : warnings)
+        std::fprintf(stderr, "%s: %s\n", kProgram, PrintableText(w).c_str());
     return -1;
 }
