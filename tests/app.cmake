@@ -20,7 +20,7 @@ catoptrix_add_test(app_startup_failure_test LABEL gl
   LIBS catoptrix_app catoptrix_platform_headless)
 
 if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
-  catoptrix_add_test(app_gui_test LABEL gui TIMEOUT 900
+  catoptrix_add_test(app_gui_test LABEL gui TIMEOUT 900 EACH_TEST
     SOURCES gui/x_session.cpp gui/x_grab.cpp gui/viewer_session.cpp gui/main_window_gui_test.cpp
             gui/spot_window_gui_test.cpp gui/key_burst_gui_test.cpp gui/window_frame_gui_test.cpp
             gui/viewer_additions_gui_test.cpp gui/spot_matrix_gui_test.cpp
@@ -32,7 +32,7 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   add_dependencies(app_gui_test catoptrix catoptrix-report)
 
   # The viewer where it cannot work, and the ways its windows end.
-  catoptrix_add_test(viewer_faults_gui_test LABEL gui TIMEOUT 900
+  catoptrix_add_test(viewer_faults_gui_test LABEL gui TIMEOUT 900 EACH_TEST
     SOURCES gui/x_session.cpp gui/x_grab.cpp gui/viewer_session.cpp
             gui/environment_faults_gui_test.cpp gui/quit_paths_gui_test.cpp
     LIBS PkgConfig::GUI_TEST_XCB)
