@@ -12,7 +12,9 @@
 namespace {
 
 // The ring pattern's bundle, read from one build shared by the suite; the
-// other pattern and the emptied tables get builds of their own.
+// crossed diameters, and the trace again with the tables emptied (which
+// traces the single ray, the field trace's work ray, anew), get builds of
+// their own.
 using DisplayBundle = BuiltModelTest;
 using DisplayBundleBuilds = ModelStateTest;
 
@@ -54,7 +56,6 @@ TEST_F(DisplayBundleBuilds, DiametersPinTheirFirstMiddleAndLastHeights) {
     for (const Case& c : cases) {
         EXPECT_EQ(diameter[c.ray].stages[0].position.x, c.h) << "ray " << c.ray;
     }
-    RebuildModel(2);
 }
 
 TEST_F(DisplayBundleBuilds, EmptyTablesTraceOnlyTheSingleRay) {

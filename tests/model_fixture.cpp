@@ -44,7 +44,8 @@ void BuiltModelTest::KeepSharedBuild() {
 void BuiltModelTest::TearDown() {
     Trace = sharedTrace;
     EXPECT_EQ(FirstModelStateDifference(sharedState, ModelStateBytes()), "")
-        << "the test left the suite's shared build changed";
+        << "the test left the suite's shared build changed (the first test of the suite to fail "
+           "here changed it)";
     // The searches give the same rays either way, but a test that picks the
     // literal scan must not leave the next one timing or testing it unasked.
     EXPECT_EQ(ReferenceSearchMode, ReferenceSearch::Bisection);
