@@ -1,4 +1,4 @@
-# catoptrix_add_test(<name> LABEL <unit|gl|gui|sound|packaging> [TIMEOUT <s>] [EACH_TEST]
+# catoptrix_add_test(<name> LABEL <unit|gl|gui|sound|signals|packaging> [TIMEOUT <s>] [EACH_TEST]
 #                    SOURCES <files...> [LIBS <targets...>])
 # Builds one GoogleTest executable from tests/ and registers it with CTest
 # under a label, so fast unit tests can run apart from those that need a GL
