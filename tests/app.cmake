@@ -20,7 +20,7 @@ catoptrix_add_test(app_startup_failure_test LABEL gl
   LIBS catoptrix_app catoptrix_platform_headless)
 
 if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
-  catoptrix_add_test(app_gui_test LABEL gui TIMEOUT 900
+  catoptrix_add_test(app_gui_test LABEL gui TIMEOUT 900 EACH_TEST
     SOURCES gui/viewer_session.cpp gui/main_window_gui_test.cpp
             gui/spot_window_gui_test.cpp gui/key_burst_gui_test.cpp gui/window_frame_gui_test.cpp
             gui/viewer_additions_gui_test.cpp gui/spot_matrix_gui_test.cpp
@@ -32,14 +32,14 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   add_dependencies(app_gui_test catoptrix catoptrix-report)
 
   # The viewer's saves under the writers' policy.
-  catoptrix_add_test(file_saving_gui_test LABEL gui TIMEOUT 600
+  catoptrix_add_test(file_saving_gui_test LABEL gui TIMEOUT 600 EACH_TEST
     SOURCES gui/viewer_session.cpp gui/file_saving_gui_test.cpp
     LIBS catoptrix_xharness PkgConfig::GUI_TEST_XCB)
   target_compile_definitions(file_saving_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
   add_dependencies(file_saving_gui_test catoptrix)
 
   # The viewer where it cannot work, and the ways its windows end.
-  catoptrix_add_test(viewer_faults_gui_test LABEL gui TIMEOUT 900
+  catoptrix_add_test(viewer_faults_gui_test LABEL gui TIMEOUT 900 EACH_TEST
     SOURCES gui/viewer_session.cpp
             gui/environment_faults_gui_test.cpp gui/quit_paths_gui_test.cpp
     LIBS catoptrix_xharness PkgConfig::GUI_TEST_XCB)

@@ -17,7 +17,7 @@ add_dependencies(design_report_test catoptrix-report)
 
 # The viewer with designs, in its own X server.
 if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
-  catoptrix_add_test(design_gui_test LABEL gui TIMEOUT 600
+  catoptrix_add_test(design_gui_test LABEL gui TIMEOUT 600 EACH_TEST
     SOURCES gui/viewer_session.cpp gui/design_gui_test.cpp
     LIBS catoptrix_xharness PkgConfig::GUI_TEST_XCB)
   target_compile_definitions(design_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>"

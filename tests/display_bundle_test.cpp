@@ -11,10 +11,14 @@
 
 namespace {
 
-using DisplayBundle = ModelStateTest;
+// The ring pattern's bundle, read from one build shared by the suite; the
+// crossed diameters, and the trace again with the tables emptied (which
+// traces the single ray, the field trace's work ray, anew), get builds of
+// their own.
+using DisplayBundle = BuiltModelTest;
+using DisplayBundleBuilds = ModelStateTest;
 
 TEST_F(DisplayBundle, RingZeroIsSixteenTracedRaysOnTheAxis) {
-    RebuildModel(2);
     for (int j = 0; j < 16; ++j) {
         const RayRecord& ray = DisplayBundlePattern2.rings[0][j];
         EXPECT_EQ(ray.status, 1);
@@ -25,14 +29,12 @@ TEST_F(DisplayBundle, RingZeroIsSixteenTracedRaysOnTheAxis) {
 }
 
 TEST_F(DisplayBundle, OuterRingRadiusIsTheAccumulatedSum) {
-    RebuildModel(2);
     // Ray 0 of a ring starts on the +x axis, which the trace turns back exactly.
     EXPECT_EQ(DisplayBundlePattern2.rings[6][0].stages[0].position.x, 0.20833333333333331);
     EXPECT_EQ(DisplayBundlePattern2.rings[1][0].stages[0].position.x, 0.20833333333333334 / 6);
 }
 
 TEST_F(DisplayBundle, EveryRayReachesF2) {
-    RebuildModel(2);
     for (int r = 0; r < 7; ++r) {
         for (int j = 0; j < 16; ++j) {
             const Vec3& f2 = DisplayBundlePattern2.rings[r][j].stages[5].position;
@@ -42,7 +44,7 @@ TEST_F(DisplayBundle, EveryRayReachesF2) {
     }
 }
 
-TEST_F(DisplayBundle, DiametersPinTheirFirstMiddleAndLastHeights) {
+TEST_F(DisplayBundleBuilds, DiametersPinTheirFirstMiddleAndLastHeights) {
     RebuildModel(3);
     const RayRecord* diameter = DisplayBundlePattern3.rings[0];  // at angle 0: start x is h
     struct Case {
@@ -54,10 +56,9 @@ TEST_F(DisplayBundle, DiametersPinTheirFirstMiddleAndLastHeights) {
     for (const Case& c : cases) {
         EXPECT_EQ(diameter[c.ray].stages[0].position.x, c.h) << "ray " << c.ray;
     }
-    RebuildModel(2);
 }
 
-TEST_F(DisplayBundle, EmptyTablesTraceOnlyTheSingleRay) {
+TEST_F(DisplayBundleBuilds, EmptyTablesTraceOnlyTheSingleRay) {
     RebuildModel(2);
     const int rings = DisplayBundlePattern2.count;
     DisplayBundlePattern2.count = 0;

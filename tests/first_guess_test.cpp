@@ -15,7 +15,7 @@
 
 namespace {
 
-using FirstGuess = ModelStateTest;
+using FirstGuess = BuiltModelTest;  // the built fan, shared by the suite
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -44,7 +44,6 @@ std::vector<double> ProbeRadii(int s) {
 }
 
 TEST_F(FirstGuess, ColumnNamesTheScansFanRayOnEveryMirrorOfTheBuiltFan) {
-    BuildModelOnce();
     for (int s = 1; s <= 4; ++s) {
         int mismatches = 0;
         for (double rho : ProbeRadii(s)) {
@@ -59,7 +58,6 @@ TEST_F(FirstGuess, ColumnNamesTheScansFanRayOnEveryMirrorOfTheBuiltFan) {
 }
 
 TEST_F(FirstGuess, LargestHeightAndBeyondGiveTheLastFanRayZeroGivesTheAxialRay) {
-    BuildModelOnce();
     // Mirror 2 is met by ray 0 on the axis (height 0), and its heights grow
     // with the ray index; ray 7000's height is the largest.
     const double largest = std::fabs(ProfileFan.rings[0][7000].stages[2].position.y);

@@ -11,9 +11,20 @@ namespace {
 
 using FitSceneTest = ModelStateTest;
 
-TEST_F(FitSceneTest, CentresTheQuotedBoxAndReturnsTheQuotedZoom) {
-    RebuildModel(2);
-    const double zoom = FitScene();
+// The tests that read the centred scene share one build, centred once when
+// the suite starts; the centring's zoom is kept for them.
+class CentredScene : public BuiltModelTest {
+  protected:
+    static void SetUpTestSuite() {
+        RebuildModel(2);
+        zoom = FitScene();
+        KeepSharedBuild();
+    }
+    static double zoom;
+};
+double CentredScene::zoom = 0.0;
+
+TEST_F(CentredScene, CentresTheQuotedBoxAndReturnsTheQuotedZoom) {
     // Quoted design figures; exact.
     EXPECT_EQ(zoom, 0.4905293150684931);
     EXPECT_EQ(LastSceneCentre.cz, 0.790027397260274);
@@ -21,9 +32,7 @@ TEST_F(FitSceneTest, CentresTheQuotedBoxAndReturnsTheQuotedZoom) {
     EXPECT_NEAR(LastSceneCentre.cy, 0, 1e-16);
 }
 
-TEST_F(FitSceneTest, MeshesEndUpSymmetricAlongTheAxis) {
-    RebuildModel(2);
-    FitScene();
+TEST_F(CentredScene, MeshesEndUpSymmetricAlongTheAxis) {
     double zMin = 1e300, zMax = -1e300;
     for (int k = 1; k <= 4; ++k)
         for (int t = 0; t < Surfaces[k].triangleCount; ++t)
@@ -34,10 +43,8 @@ TEST_F(FitSceneTest, MeshesEndUpSymmetricAlongTheAxis) {
     EXPECT_NEAR(zMin, -zMax, 1e-15);
 }
 
-TEST_F(FitSceneTest, AxisMarkersAndFociMoveWithTheScene) {
-    RebuildModel(2);
+TEST_F(CentredScene, AxisMarkersAndFociMoveWithTheScene) {
     const double cz = 0.790027397260274;
-    FitScene();
     EXPECT_EQ(F1Z, 0.9 - cz);
     EXPECT_EQ(PrimaryFocusZ, 0.5 - cz);
     EXPECT_EQ(PrimaryCentreZ, 0.0 - cz);

@@ -13,13 +13,14 @@ namespace {
 class MeshTest : public BuiltModelTest {
   protected:
     // Each test may change the parameters; the meshes are rebuilt from the
-    // built-in ones afterwards.
+    // built-in ones afterwards, and must then be the shared build's again.
     void TearDown() override {
         Surfaces[1].rings = 12;
         for (int k = 1; k <= 4; ++k) Surfaces[k].sectors = 40;
         ProfileFan.used = 4849;
         ProfileFan.stride = 242;
         RebuildMeshes();
+        BuiltModelTest::TearDown();
     }
     static void RebuildMeshes() {
         Surfaces[1].triangleCount = 0;

@@ -24,6 +24,14 @@ foreach(name report_tool_errors report_tool_analysis report_tool_files report_to
   catoptrix_add_test(${name}_test LABEL unit SOURCES ${name}_test.cpp LIBS catoptrix_report_run)
   add_dependencies(${name}_test catoptrix-report)
 endforeach()
+# Killing the report tool at 24 moments of a run that writes every output
+# takes about 20 s: that test runs apart, under a label of its own (signals),
+# so that unit stays seconds; the rest of its executable stays in unit.
+set(SIGNAL_TEST ReportToolFiles.NoSignalLeavesATemporaryOrAPartialFile)
+set_tests_properties(report_tool_files_test PROPERTIES ENVIRONMENT GTEST_FILTER=-${SIGNAL_TEST})
+add_test(NAME report_tool_signals_test COMMAND report_tool_files_test --gtest_filter=${SIGNAL_TEST})
+set_tests_properties(report_tool_signals_test PROPERTIES LABELS signals TIMEOUT 600
+                     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 
 # The writer every output goes through.
 catoptrix_add_test(file_writer_test LABEL unit SOURCES file_writer_test.cpp

@@ -16,11 +16,21 @@ class ModelStateTest : public ::testing::Test {
 };
 
 // The tests of one suite read one model built with the ring pattern, built
-// when the suite starts and released when it ends.
+// when the suite starts and released when it ends (a build costs as much as
+// the rest of such a suite). Sharing is safe only while every test leaves the
+// model as the build left it, so each test ends by comparing the whole model
+// state with the state after the build: a test that changes the model
+// restores it, or belongs in a ModelStateTest with a build of its own. The
+// trace log is given back first, since a tracer that a test calls counts its
+// calls there.
 class BuiltModelTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite();
-    static void TearDownTestSuite() { ResetModelState(); }
+    static void TearDownTestSuite();
+    void TearDown() override;
+    // Takes the model as it is now as the suite's shared build, the state
+    // every test must leave; for suites that build their own way.
+    static void KeepSharedBuild();
 };
 
 // Resets the state and builds the model with `pattern`, in model coordinates,

@@ -1,5 +1,6 @@
 # Tests of the windowing layer: the shared core on a fake backend, the headless EGL
-# backend with pixel readback, the Qt backend in its own Xvfb, and the tone player.
+# backend with pixel readback, the Qt backend in its own Xvfb, and the tone player
+# (label sound: it starts a private PulseAudio server, seconds of the unit run).
 add_library(catoptrix_platform_fake STATIC ${CMAKE_CURRENT_LIST_DIR}/platform_fake_backend.cpp)
 target_link_libraries(catoptrix_platform_fake PUBLIC catoptrix_platform_core)
 
@@ -11,7 +12,7 @@ catoptrix_add_test(platform_rand_test LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_rand_test.cpp LIBS catoptrix_platform_fake)
 catoptrix_add_test(platform_headless_test LABEL gl
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_headless_test.cpp LIBS catoptrix_platform_headless)
-catoptrix_add_test(platform_tone_test LABEL unit TIMEOUT 120
+catoptrix_add_test(platform_tone_test LABEL sound TIMEOUT 120
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_tone_test.cpp LIBS catoptrix_tone_pulse)
 
 if(CATOPTRIX_BUILD_GUI)

@@ -13,7 +13,10 @@
 
 namespace {
 
-using RayTracer = ModelStateTest;
+// Tests that trace single rays through the built model share its build;
+// those that build the model their own way build it themselves.
+using RayTracer = BuiltModelTest;
+using ReferenceSearchOnTheBuiltFan = BuiltModelTest;
 using ReferenceSearchTest = ModelStateTest;
 
 RayRecord StartAt(double x, double y) {
@@ -25,7 +28,6 @@ RayRecord StartAt(double x, double y) {
 }
 
 TEST_F(RayTracer, AxialRayMeetsEveryVertexAndF2) {
-    BuildModelOnce();
     RayRecord ray = StartAt(0, 0);
     TraceRay(&ray, 0, 5, 0, 0);
     // Quoted design figures; exact (zero components may carry a sign).
@@ -48,7 +50,6 @@ TEST_F(RayTracer, AxialRayMeetsEveryVertexAndF2) {
 }
 
 TEST_F(RayTracer, StartWithinTheAxialThresholdBecomesExactlyAxial) {
-    BuildModelOnce();
     RayRecord ray = StartAt(9e-15, -9e-15);
     TraceRay(&ray, 0, 5, 0, 0);
     EXPECT_TRUE(SameBits(ray.stages[0].position.x, 0.0));
@@ -61,7 +62,6 @@ TEST_F(RayTracer, StartWithinTheAxialThresholdBecomesExactlyAxial) {
 }
 
 TEST_F(RayTracer, StartOnTheXAxisIsTheMeridionalRayTurnedAQuarterTurn) {
-    BuildModelOnce();
     const double h = 0.13;
     RayRecord meridional = StartAt(0, h);
     const Stage meridionalResult = TraceRay(&meridional, 0, 5, 0, 0);
@@ -84,7 +84,6 @@ TEST_F(RayTracer, StartOnTheXAxisIsTheMeridionalRayTurnedAQuarterTurn) {
 }
 
 TEST_F(RayTracer, ReturnedStageIsTheMeridionalOneBeforeTheTurnBack) {
-    BuildModelOnce();
     RayRecord ray = StartAt(-0.05, 0.08);
     const Stage result = TraceRay(&ray, 0, 4, 0, 0);
     const Vec3& p = ray.stages[4].position;
@@ -93,8 +92,7 @@ TEST_F(RayTracer, ReturnedStageIsTheMeridionalOneBeforeTheTurnBack) {
     EXPECT_EQ(result.position.z, p.z);
 }
 
-TEST_F(ReferenceSearchTest, BisectionAgreesWithTheScanOnSpecialHeights) {
-    BuildModelOnce();
+TEST_F(ReferenceSearchOnTheBuiltFan, BisectionAgreesWithTheScanOnSpecialHeights) {
     const double inf = std::numeric_limits<double>::infinity();
     const double* column = Construction.constructionY;
     std::vector<double> heights = {std::nan(""), inf, -inf, 0.0, -0.0, 1e50, 2e50, -1e300};

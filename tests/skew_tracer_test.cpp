@@ -77,7 +77,20 @@ class ProfileSurface {
     std::vector<double> rho_, z_;
 };
 
-using SkewTracerTest = BuiltModelTest;
+// The skew tracer carries every ray in the model's work ray (the SingleRay's
+// record), so a test that traces a ray of its own gives the work ray back to
+// the shared build.
+class SkewTracerTest : public BuiltModelTest {
+  protected:
+    void SetUp() override { workRay = SingleRay.rings[0][0]; }
+    void TearDown() override {
+        SingleRay.rings[0][0] = workRay;
+        BuiltModelTest::TearDown();
+    }
+
+  private:
+    RayRecord workRay{};
+};
 
 TEST_F(SkewTracerTest, HitsLieOnTheSurfaceOfRevolutionOfTheProfile) {
     double worstChief = 0, worstOther = 0;

@@ -15,6 +15,7 @@
 namespace {
 
 using ThroughFocus = ModelStateTest;
+using ThroughFocusOfTheBuiltModel = BuiltModelTest;
 
 // A ring of rays from height 0.1 at z = 0 that meet at (cx, cy, focusZ),
 // written at stage 4 (the segment the F2 spots come from).
@@ -78,8 +79,7 @@ TEST_F(ThroughFocus, AMinimumBeyondTheSweepIsNotBracketed) {
     EXPECT_EQ(curve.best.offset, 0.05);
 }
 
-TEST_F(ThroughFocus, OnAxisBundleFocusesOnTheNominalPlanes) {
-    BuildModelOnce();
+TEST_F(ThroughFocusOfTheBuiltModel, OnAxisBundleFocusesOnTheNominalPlanes) {
     struct Focus {
         int index;
         double nominalZ;
@@ -93,8 +93,7 @@ TEST_F(ThroughFocus, OnAxisBundleFocusesOnTheNominalPlanes) {
     }
 }
 
-TEST_F(ThroughFocus, DefaultSweepIsTheDiffractionDepthOfFocusIn40Steps) {
-    BuildModelOnce();
+TEST_F(ThroughFocusOfTheBuiltModel, DefaultSweepIsTheDiffractionDepthOfFocusIn40Steps) {
     // lambda = 3.05e-6 / 1.22 = 2.5e-6; N at F2 = 2.7324072505239863.
     const FocusSweep sweep = DefaultFocusSweep(2);
     EXPECT_NEAR(sweep.halfRange, 2 * 2.5e-6 * 7.46604938271605, 1e-18);

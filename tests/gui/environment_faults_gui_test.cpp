@@ -27,8 +27,9 @@ class UnreachableDisplay : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(UnreachableDisplay, SaysSoInOneLineAndExitsWithOne) {
     const DisplayCase c = GetParam();
-    // No runtime folder of the caller's: the Wayland cases look in an empty one.
-    const std::string runtime = ShotDirectory() + "/empty-runtime";
+    // No runtime folder of the caller's: the Wayland cases look in an empty one,
+    // of this process's own (the cases run side by side, each in its own process).
+    const std::string runtime = ScratchDirectory() + "/empty-runtime";
     RunCapture("mkdir -p " + runtime);
     const std::string output = RunCapture(
         "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=" + runtime + " " +

@@ -4,12 +4,14 @@
 // by "Close", Up, Down and R in them. Resident memory and the X windows of the
 // session are measured before and after; the view still answers, and Escape
 // then ends the program with code 0 within a second.
+// Every run prints its seed; CATOPTRIX_GUI_SOAK_SEED replays it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -124,8 +126,10 @@ class SoakGui : public ::testing::Test {
 };
 
 TEST_F(SoakGui, TwoThousandEventsLeaveMemoryAndWindowsFlatAndEscapeEndsItInASecond) {
-    const unsigned seed = std::random_device()();
-    std::printf("GUI soak seed %u\n", seed);
+    const char* given = std::getenv("CATOPTRIX_GUI_SOAK_SEED");
+    const unsigned seed =
+        given ? unsigned(std::strtoul(given, nullptr, 0)) : std::random_device()();
+    std::printf("GUI soak seed %u (replay with CATOPTRIX_GUI_SOAK_SEED=%u)\n", seed, seed);
     RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
     // The viewer appends what it holds of the platform at its first frame and at
