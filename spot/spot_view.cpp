@@ -4,11 +4,12 @@
 
 #include <cmath>
 
+#include "model/blank_record.h"
 #include "model/records.h"
 
-double observationPlaneZ[3] = {0.0, 0.0, 0.0};
-double AiryRadiusF1 = 0.0;
-double AiryRadiusF2 = 0.0;
+SpotViewRecord SpotView;
+
+void ResetSpotViewRecord() { ResetToBlank(SpotView); }
 
 namespace {
 constexpr double kAiryProduct = 3.05e-6;  // 1.22 x wavelength, model units
