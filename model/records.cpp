@@ -8,30 +8,14 @@
 
 ModelRecord Model;
 
-namespace {
-
-// Every ring slot of every table, whatever the table's count or the bundle
-// pattern say: a reset may follow a build that stopped half way.
-void FreeRings(RayTable& table) {
-    for (RayRecord* rays : table.rings) std::free(rays);
-}
-
-void FreeEveryRayArray(ModelRecord& model) {
-    FreeRings(model.profileFan);
-    FreeRings(model.singleRay);
-    FreeRings(model.displayBundlePattern2);
-    FreeRings(model.displayBundlePattern3);
-    FreeRings(model.fieldBundlePattern1);
-    for (RayTable& set : model.fieldBundlesPattern2) FreeRings(set);
-    for (RayTable& set : model.fieldBundlesPattern3) FreeRings(set);
-}
-
-}  // namespace
-
 const ModelRecord& BlankModelRecord() { return BlankRecord<ModelRecord>(); }
 
 void ResetModelRecord() {
-    FreeEveryRayArray(Model);
+    // Every ring slot of every table, whatever the table's count or the bundle
+    // pattern say: a reset may follow a build that stopped half way.
+    ForEachRayTable(Model, [](RayTable& table) {
+        for (RayRecord* rays : table.rings) std::free(rays);
+    });
     ResetToBlank(Model);
     ClearRecordedTones();
 }

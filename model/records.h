@@ -128,6 +128,19 @@ void ResetModelRecord();
 // The record as it is before any build (and after ResetModelRecord).
 const ModelRecord& BlankModelRecord();
 
+// Calls visit(table) for each ray table of `model`, the field-bundle sets one
+// by one.
+template <typename Visit>
+void ForEachRayTable(ModelRecord& model, Visit visit) {
+    visit(model.profileFan);
+    visit(model.singleRay);
+    visit(model.displayBundlePattern2);
+    visit(model.displayBundlePattern3);
+    visit(model.fieldBundlePattern1);
+    for (RayTable& set : model.fieldBundlesPattern2) visit(set);
+    for (RayTable& set : model.fieldBundlesPattern3) visit(set);
+}
+
 // The record's fields by the names the rest of the program uses.
 inline double& F1Z = Model.f1Z;
 inline double& PathToF1 = Model.pathToF1;

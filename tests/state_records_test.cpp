@@ -35,19 +35,12 @@ void FillWith(Record& record, unsigned char byte) {
     std::memset(static_cast<void*>(&record), byte, sizeof record);
 }
 
-// Every ray table's ring slots, so a scribbled record holds no wild pointer
-// that the reset would free.
+// No ring pointers, so a scribbled record holds no wild pointer that the
+// reset would free.
 void ClearRingPointers(ModelRecord& model) {
-    auto clear = [](RayTable& table) {
+    ForEachRayTable(model, [](RayTable& table) {
         for (RayRecord*& rays : table.rings) rays = nullptr;
-    };
-    clear(model.profileFan);
-    clear(model.singleRay);
-    clear(model.displayBundlePattern2);
-    clear(model.displayBundlePattern3);
-    clear(model.fieldBundlePattern1);
-    for (RayTable& set : model.fieldBundlesPattern2) clear(set);
-    for (RayTable& set : model.fieldBundlesPattern3) clear(set);
+    });
 }
 
 void ExpectEveryRecordBlank() {

@@ -15,6 +15,8 @@
 //   lastSceneCentre     FitScene, once per build: the centre it subtracted,
 //                       in model coordinates (the one value here that is not
 //                       in the scene frame: it is the shift between the two)
+// Left outside: the scene's buffer swap (scene_drawing.h) is a hook that the
+// main window installs once, not state of the view.
 #pragma once
 
 // The camera of the 3D view: an orthographic view whose state is one ViewState
