@@ -51,17 +51,22 @@ struct SpotWindowState {
 //   screenWidth, screenHeight   WinMain, once at start
 //   mainWidth, mainHeight       WinMain (the outer size at creation), then the
 //                               main window's WM_SIZE (the client size)
-//   mainWindow                  WinMain, at creation
-//   f1SpotWindow, f2SpotWindow  the spot windows at their creation; 0 again
-//                               when they are destroyed
-//   mainDC, mainRC              ResetMainContext at every resize;
-//                               ReleaseMainContext at the main window's end
+//   mainWindow                  the main window's creation (before CreateWindow
+//                               returns), then WinMain with its result
+//   f1SpotWindow, f2SpotWindow  each spot window at its creation; 0 again when
+//                               it is destroyed
+//   mainDC, mainRC              the main window's creation and ResetMainContext
+//                               at every resize; ReleaseMainContext at its end
 //   f1SpotState, f2SpotState    each spot window's creation, resize and end
 //   dragging, lastMouseX/Y      the main window's button and motion handlers
-//   modelAlive                  true once the model is built and the main
-//                               window is created; false from the release of
-//                               the ray tables on
+//   modelAlive                  true once the model is built at the main
+//                               window's creation; false while a design is
+//                               rebuilt and from the release of the tables on
 //   firstFrameLogged            the first swap of the main window's buffers
+// Left outside: the design session's, the early build's and the desktop's
+// own state stay with the code that owns them (design_session.cpp,
+// early_model.cpp, desktop/), and the start-up timeline's marks are atomics
+// written from the build's thread.
 struct ShellRecord {
     int32_t screenWidth;  // read once at start
     int32_t screenHeight;

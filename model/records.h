@@ -28,7 +28,12 @@
 //                              BuildProfileFan (TraceRay in build mode)
 //   referenceColumnDecreases, firstGuess
 //                              PrepareReferenceSearch, PrepareFirstGuess, once
-//                              the fan is built (BuildProfileFan)
+//                              the fan is built (BuildProfileFan). Derived from
+//                              this build's fan and valid only with it, so they
+//                              are kept here rather than beside their searches:
+//                              a column left from an earlier build would make a
+//                              lookup bisect the wrong fan, and here the reset
+//                              cannot leave one behind
 //   singleRay, displayBundle*  BuildDisplayBundle (TraceRay in lookup mode);
 //                              singleRay is then TraceSkewRay's work ray
 //   fieldBundle*               TraceFieldBundles (TraceSkewRay)

@@ -2,6 +2,7 @@
 // their blanks byte for byte, whatever a build or a scribble left in them, so a
 // field added to a record cannot escape the reset; the blanks are the state
 // before start-up; and F2SceneZ is F2 in the frame the model is in.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,6 +58,20 @@ TelescopeDesign ReadDesign(const char* name) {
     std::string error;
     EXPECT_TRUE(ReadDesignFile(Design(name), file, error)) << error;
     return file.design;
+}
+
+bool EveryRecordBlank() {
+    return FirstDifferentByte(Model, BlankModelRecord()) == -1 &&
+           FirstDifferentByte(View3D, BlankRecord<ViewRecord>()) == -1 &&
+           FirstDifferentByte(SpotView, BlankRecord<SpotViewRecord>()) == -1;
+}
+
+// A process that has built nothing holds the blanks: the threadsafe style runs
+// the statement in a fresh run of this program, before any test touched the
+// records.
+TEST(StateRecordsAtStart, AProcessStartsWithTheBlankRecords) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(EveryRecordBlank() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 using StateRecords = ModelStateTest;
