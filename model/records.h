@@ -82,8 +82,8 @@
 #include "model/record_types.h"
 
 struct ModelRecord {
-    int32_t
-        bundlePattern;  // 0 no bundle, 1 a single ray, 2 concentric rings, 3 two crossed diameters
+    // 0 no bundle, 1 a single ray, 2 concentric rings, 3 two crossed diameters.
+    int32_t bundlePattern;
     TelescopeDesign selectedDesign = BuiltinDesign();
     double fieldAnglesDegrees[kFieldBundleCount];  // off-axis angles of the field bundles
 
