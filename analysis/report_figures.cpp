@@ -72,7 +72,9 @@ SpotMatrix ThroughFocusSpotMatrix(const SpotAnalysis& spots, int focus, const Re
         SpotMatrixRow row;
         row.label = {b.bundle < 0 ? "display" : FieldLabel(b.thetaDegrees),
                      b.bundle < 0 ? "bundle" : "field",
-                     fmt::format("best {}", SignedLength(f.curves[i].best.offset, m.unit))};
+                     f.curves[i].samples.empty()
+                         ? std::string("no spots")
+                         : fmt::format("best {}", SignedLength(f.curves[i].best.offset, m.unit))};
         // Columns symmetric about the nominal plane, a whole number of steps apart.
         const int half = columns / 2;
         const int spacing = half > 0 ? (n / 2) / half : 0;
@@ -84,6 +86,11 @@ SpotMatrix ThroughFocusSpotMatrix(const SpotAnalysis& spots, int focus, const Re
         m.rows.push_back(std::move(row));
     }
     return m;
+}
+
+std::vector<std::string> ReportFigureNames() {
+    return {"spot-matrix", "through-focus-F1", "through-focus-F2", "through-focus-curves",
+            "section"};
 }
 
 std::vector<NamedFigure> ReportFigures(const SpotAnalysis& spots, const ReportUnits& units,

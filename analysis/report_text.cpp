@@ -91,7 +91,7 @@ void WriteFoci(std::string& out, const SpotAnalysis& spots, const ReportUnits& u
     }
     if (u.physical()) {
         out += fmt::format("  wavelength the Airy radii imply (1.22 λ = 3.05e-6 R): {:.4g} nm\n",
-                           kWavelengthInR * u.radiusMm * 1e6);
+                           WavelengthNm(u));
     } else {
         out += "  wavelength the Airy radii imply (1.22 λ = 3.05e-6 R): 2.5e-06 R\n";
     }
@@ -193,6 +193,12 @@ void WriteStatistics(std::string& out, const SpotAnalysis& spots, const ReportUn
         out += u.physical() && f.focalLength > 0.0 ? "RMS [″]\n" : "\n";
         for (size_t i = 0; i < spots.bundles.size(); ++i) {
             const SpotStatistics& s = f.statistics[i];
+            if (s.spots == 0) {
+                // A bundle that lost every ray has no centroid and no radii.
+                out += fmt::format("  {}{:<9}no spots\n", Cell(BundleName(spots.bundles[i]), 18),
+                                   fmt::format("{}/{}", s.spots, s.rays));
+                continue;
+            }
             const double k = unit.perModelUnit;
             const std::string chief =
                 s.hasChief ? fmt::format("{:.4g}, {:.4g}", s.chief.x * k, s.chief.y * k) : "lost";
@@ -225,6 +231,10 @@ void WriteThroughFocus(std::string& out, const SpotAnalysis& spots, const Report
                            fmt::format("best plane [{}]", unit.name),
                            fmt::format("RMS there [{}]", unit.name), "RMS/Airy");
         for (size_t i = 0; i < spots.bundles.size(); ++i) {
+            if (f.curves[i].samples.empty()) {
+                out += "  " + Cell(BundleName(spots.bundles[i]), 18) + "no spots\n";
+                continue;
+            }
             const BestFocus& b = f.curves[i].best;
             out +=
                 fmt::format("  {}{:<22}{:<16.4g}{:.3f}{}\n", Cell(BundleName(spots.bundles[i]), 18),
@@ -239,13 +249,13 @@ void WriteThroughFocus(std::string& out, const SpotAnalysis& spots, const Report
                 11);
         }
         out += "\n";
-        const size_t planes = f.curves.front().samples.size();
-        for (size_t p = 0; p < planes; ++p) {
-            out += fmt::format(
-                "  {:<12}",
-                fmt::format("{:+.4g}", f.curves.front().samples[p].offset * unit.perModelUnit));
+        const std::vector<double> offsets = SweepOffsets(f.sweep);
+        for (size_t p = 0; p < offsets.size(); ++p) {
+            out += fmt::format("  {:<12}", fmt::format("{:+.4g}", offsets[p] * unit.perModelUnit));
             for (const ThroughFocusCurve& c : f.curves) {
-                out += fmt::format("{:<11.4g}", c.samples[p].rmsRadius * unit.perModelUnit);
+                out += c.samples.empty()
+                           ? Cell("-", 11)
+                           : fmt::format("{:<11.4g}", c.samples[p].rmsRadius * unit.perModelUnit);
             }
             out += "\n";
         }

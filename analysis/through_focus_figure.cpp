@@ -43,6 +43,7 @@ void DrawCurves(Canvas& c, const CurvePlot& p, const LengthUnit& unit, double le
     for (size_t n = 0; n < p.series.size(); ++n) {
         const size_t i = (n + 1) % p.series.size();
         const CurveSeries& s = p.series[i];
+        if (s.offsets.empty()) continue;  // a bundle without spots has no curve
         std::vector<CanvasPoint> line;
         for (size_t k = 0; k < s.offsets.size(); ++k) line.push_back(f.Map(s.offsets[k], s.rms[k]));
         c.SetColour(SeriesColour(static_cast<int>(i)));
@@ -93,6 +94,7 @@ ThroughFocusPlot ThroughFocusPlotOf(const SpotAnalysis& spots, const ReportUnits
         for (size_t i = 0; i < f.curves.size(); ++i) {
             CurveSeries s;
             s.name = BundleName(spots.bundles[i]);
+            if (f.curves[i].samples.empty()) s.name += " (no spots)";
             for (const ThroughFocusSample& sample : f.curves[i].samples) {
                 s.offsets.push_back(sample.offset * k);
                 s.rms.push_back(sample.rmsRadius * k);

@@ -11,6 +11,7 @@
 #include "app/spot_window.h"
 #include "design/design_build.h"
 #include "design/design_checks.h"
+#include "files/printable_text.h"
 #include "model/ray_tables.h"
 #include "model/startup.h"
 #include "view3d/camera.h"
@@ -34,12 +35,13 @@ constexpr double kNoticeableSeconds = 0.1;
 
 std::string FileName(const std::string& p) {
     const std::size_t slash = p.find_last_of('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
+    return PrintableText(slash == std::string::npos ? p : p.substr(slash + 1));
 }
 
+// One message a line, whatever a message quotes.
 std::string Joined(const std::vector<std::string>& messages) {
     std::string text;
-    for (const std::string& m : messages) text += (text.empty() ? "" : "\n") + m;
+    for (const std::string& m : messages) text += (text.empty() ? "" : "\n") + PrintableText(m);
     return text;
 }
 
@@ -103,7 +105,7 @@ std::vector<std::string> SelectStartUpDesign(const std::string& file,
         if (!messages.empty()) SelectedDesign = previous;
     }
     if (!messages.empty()) {
-        for (std::string& m : messages) m = file + ": " + m;
+        for (std::string& m : messages) m = PrintableText(file + ": " + m);
         return messages;
     }
     path = file;
@@ -139,7 +141,8 @@ void OpenDesign(WindowHandle owner) {
     const std::vector<std::string> messages = ShowDesign(read.design);
     if (!messages.empty()) {
         MessageBox(owner,
-                   fmt::format("{}: the design fails its checks:\n{}", chosen, Joined(messages)),
+                   fmt::format("{}: the design fails its checks:\n{}", PrintableText(chosen),
+                               Joined(messages)),
                    "Cannot Open Design", MessageBoxOk);
         return;
     }
@@ -147,7 +150,8 @@ void OpenDesign(WindowHandle owner) {
     saved = shown = read;
     Notify({});
     if (!LastDesignWarnings().empty()) {
-        MessageBox(owner, fmt::format("{}:\n{}", chosen, Joined(LastDesignWarnings())),
+        MessageBox(owner,
+                   fmt::format("{}:\n{}", PrintableText(chosen), Joined(LastDesignWarnings())),
                    "Design Warning", MessageBoxOk);
     }
 }

@@ -10,6 +10,10 @@
 // Each window's GL surface (SpotWindowState) is in the shell record
 // (app_state.h): F1SpotState, F2SpotState.
 
+// A spot window opens square, its side this fraction of the smaller screen
+// side: 400/1024.
+constexpr double kSpotWindowSideFraction = 0.390625;
+
 enum SpotKind {
     SpotKindF1 = 1,
     SpotKindF2 = 2

@@ -1,6 +1,7 @@
 #include "design/design_build.h"
 
 #include "design/design_checks.h"
+#include "design/lost_bundles.h"
 #include "model/startup.h"
 
 namespace {
@@ -17,6 +18,7 @@ std::vector<std::string> BuildDesignModel(const TelescopeDesign& design, int lan
     if (!messages.empty()) return messages;
     warnings = DesignWarnings();
     TraceBundles(lanes);
+    for (std::string& w : LostBundleWarnings()) warnings.push_back(std::move(w));
     return messages;
 }
 

@@ -99,6 +99,10 @@ std::string CurrentPlanesText() {
                            fmt::format("GEO [{}]", m.unit.name), "RMS/Airy", "GEO/Airy");
         for (size_t j = 0; j < m.rows[i].panels.size() && j < bundles.size(); ++j) {
             const SpotStatistics& s = m.rows[i].panels[j].statistics;
+            if (s.spots == 0) {
+                out += fmt::format("    {:<16} {:>5} no spots\n", BundleName(bundles[j]), s.spots);
+                continue;
+            }
             out += fmt::format("    {:<16} {:>5} {:>12.4g} {:>12.4g} {:>8.3f} {:>8.3f}\n",
                                BundleName(bundles[j]), s.spots, s.rmsRadius * m.unit.perModelUnit,
                                s.geometricRadius * m.unit.perModelUnit, s.rmsInAiry,

@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -20,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/atomic_file.h"
 #include "analysis/report_text.h"
 #include "analysis/spot_analysis.h"
 #include "analysis/spots_csv.h"
@@ -30,7 +28,11 @@
 #include "app/main_window.h"
 #include "design/design_file.h"
 #include "desktop/current_planes.h"
+#include "desktop/picture_output.h"
+#include "desktop/plain_message.h"
 #include "desktop/screen_fit.h"
+#include "files/file_writer.h"
+#include "files/save_folder.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "model/telescope_design.h"
@@ -133,7 +135,7 @@ class DesignReportWindow : public QWidget {
     }
 
     void Save() {
-        QFileDialog dialog(this, "Save Report", QDir::homePath() + "/report.txt",
+        QFileDialog dialog(this, "Save Report", SaveFolder() + "/report.txt",
                            "Report text (*.txt);;Spots as CSV (*.csv)");
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -143,8 +145,10 @@ class DesignReportWindow : public QWidget {
         if (!path.contains('.')) path += csv ? ".csv" : ".txt";
         std::string error;
         const std::string content = csv ? report.csv : text->toPlainText().toStdString();
-        if (!WriteFileAtomically(path.toStdString(), content, &error))
-            QMessageBox::warning(this, "Catoptrix", QString::fromStdString(error));
+        RememberSaveFolder(LocalPath(path));
+        if (!WriteFileAtomically(LocalPath(path), content, &error))
+            ShowPlainMessage(this, QMessageBox::Warning, "Catoptrix",
+                             QString::fromStdString(error));
     }
 
     QPlainTextEdit* text = nullptr;

@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
@@ -33,6 +32,7 @@
 #include "desktop/current_planes.h"
 #include "desktop/painter_canvas.h"
 #include "desktop/picture_output.h"
+#include "desktop/plain_message.h"
 #include "desktop/screen_fit.h"
 #include "model/records.h"
 #include "spot/spot_statistics.h"
@@ -227,11 +227,17 @@ class SpotMatrixWindow : public QWidget {
             if (b.bundle != bundle) continue;
             const ThroughFocusCurve curve =
                 SweepFocus(*b.table, focus, NominalPlane(focus), DefaultFocusSweep(focus));
+            if (curve.samples.empty()) {
+                ShowPlainMessage(this, QMessageBox::Information, "Spot Matrix",
+                                 QString::fromStdString(BundleName(b)) +
+                                     " has no spots (it loses every ray): it has no best plane.");
+                return;
+            }
             SetRowOffset(focus, curve.best.offset);
             if (!curve.best.bracketed)
-                QMessageBox::information(this, "Spot Matrix",
-                                         "The smallest RMS radius lies at the end of the sweep; "
-                                         "the best plane may lie beyond it.");
+                ShowPlainMessage(this, QMessageBox::Information, "Spot Matrix",
+                                 "The smallest RMS radius lies at the end of the sweep; "
+                                 "the best plane may lie beyond it.");
             Refresh();
             return;
         }
@@ -247,16 +253,15 @@ class SpotMatrixWindow : public QWidget {
             // The figure as vectors, drawn by the same code through Cairo.
             const SpotMatrix m = CurrentPlanesMatrix();
             ok = WriteSvgFigure(
-                choice.path.toStdString(),
+                LocalPath(choice.path),
                 {SpotMatrixWidth(m), SpotMatrixHeight(m), [m](Canvas& c) { DrawSpotMatrix(c, m); }},
                 &error);
         } else {
             ok = WritePngImage(Picture(choice.scale), choice.path, &error);
         }
         if (!ok)
-            QMessageBox::warning(
-                this, "Catoptrix",
-                QString("Cannot write %1: %2").arg(choice.path, QString::fromStdString(error)));
+            ShowPlainMessage(this, QMessageBox::Warning, "Catoptrix",
+                             CannotWrite(choice.path, error));
     }
 
     void Print() {
@@ -268,7 +273,8 @@ class SpotMatrixWindow : public QWidget {
         if (dialog.exec() != QDialog::Accepted) return;
         QPainter painter;
         if (!painter.begin(&printer)) {
-            QMessageBox::warning(this, "Catoptrix", "The printer could not be opened.");
+            ShowPlainMessage(this, QMessageBox::Warning, "Catoptrix",
+                             "The printer could not be opened.");
             return;
         }
         view->Draw(painter, QRectF(painter.viewport()));

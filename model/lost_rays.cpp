@@ -3,8 +3,9 @@
 // how many there are and where.
 #include "model/lost_rays.h"
 
-#include <cstdio>
+#include <charconv>
 
+#include "model/constants.h"
 #include "model/field_bundles.h"
 #include "model/ray_tables.h"
 
@@ -30,16 +31,21 @@ std::vector<LostRayGroup> LostRays() {
     // Pattern 1 uses one table for every field set: it is counted once.
     const int sets = BundlePattern == 1 ? 1 : kFieldBundleCount;
     for (int c = 0; c < sets; ++c)
-        AddLostRings(ActiveFieldBundle(c), c, FieldOfBundle(c).thetaDegrees * 60.0, groups);
+        AddLostRings(ActiveFieldBundle(c), c, FieldOfBundle(c).thetaDegrees * kArcminPerDegree,
+                     groups);
     return groups;
 }
 
 namespace {
 
+// As printf's %.4g in the C locale, whatever locale the program runs in: the
+// viewer runs in the user's (a German one writes "0,5") and the status line
+// must read as the report does.
 std::string Number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.4g", value);
-    return text;
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 4);
+    return std::string(text, end.ptr);
 }
 
 // "chief rays" for ring 0, whose rays all start on the axis; "ring 6" when the

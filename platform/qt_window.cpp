@@ -193,6 +193,8 @@ void ShowMessageBox(WindowRecord* owner, const std::string& text, const std::str
     QWidget* previouslyActive = QApplication::activeWindow();
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
                     QString::fromStdString(text), QMessageBox::Ok, parent);
+    // The text may quote a file (a key, a path): shown as it is, never as HTML.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
     // The box took the focus; give it back so keys reach the program's window again.
     if (QWidget* back = parent ? parent : previouslyActive) back->activateWindow();

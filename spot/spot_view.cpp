@@ -6,14 +6,11 @@
 
 #include "model/blank_record.h"
 #include "model/records.h"
+#include "spot/airy.h"
 
 SpotViewRecord SpotView;
 
 void ResetSpotViewRecord() { ResetToBlank(SpotView); }
-
-namespace {
-constexpr double kAiryProduct = 3.05e-6;  // 1.22 x wavelength, model units
-}
 
 // N at F1 is the axial distance from the secondary's rim to F1 over the
 // diameter of the secondary. The scene centring moves F1Z and rimZ alike, so

@@ -5,16 +5,18 @@
 // plane itself, to rounding, however coarse the step.
 #include "spot/through_focus.h"
 
+#include <cassert>
 #include <cmath>
 
+#include "spot/airy.h"
 #include "spot/spot_statistics.h"
 
 namespace {
 
-constexpr double kAiryProduct = 3.05e-6;  // 1.22 x wavelength, model units
-constexpr double kWavelength = kAiryProduct / 1.22;
 constexpr double kDepthsEitherSide = 2.0;
 constexpr int kStepsEitherSide = 20;
+// Far beyond any sweep a caller runs, and far inside an int.
+[[maybe_unused]] constexpr double kMostStepsEitherSide = 1e8;
 
 double RmsOnPlane(const RayTable& table, int index, double planeZ) {
     return BundleStatistics(table, index, planeZ, 1.0).rmsRadius;
@@ -28,10 +30,16 @@ FocusSweep DefaultFocusSweep(int index) {
     return {halfRange, halfRange / kStepsEitherSide};
 }
 
-std::vector<double> SweepOffsets(const FocusSweep& sweep) {
+double SweepStepsEitherSide(const FocusSweep& sweep) {
     // The small allowance keeps a range that is a whole number of steps from
     // losing its end planes to rounding of the quotient.
-    const int n = static_cast<int>(std::floor(sweep.halfRange / sweep.step * (1.0 + 1e-12)));
+    return std::floor(sweep.halfRange / sweep.step * (1.0 + 1e-12));
+}
+
+std::vector<double> SweepOffsets(const FocusSweep& sweep) {
+    const double steps = SweepStepsEitherSide(sweep);
+    assert(steps >= 0.0 && steps <= kMostStepsEitherSide && "refuse so fine a sweep first");
+    const int n = static_cast<int>(steps);
     std::vector<double> offsets;
     for (int k = -n; k <= n; ++k) offsets.push_back(k * sweep.step);
     return offsets;
@@ -40,6 +48,9 @@ std::vector<double> SweepOffsets(const FocusSweep& sweep) {
 ThroughFocusCurve SweepFocus(const RayTable& table, int index, double nominalZ,
                              const FocusSweep& sweep) {
     ThroughFocusCurve curve;
+    // A bundle that lost every ray would sweep to radii of 0 everywhere and a
+    // "best" plane at one end: it is left out instead.
+    if (BundleStatistics(table, index, nominalZ, 1.0).spots == 0) return curve;
     for (double offset : SweepOffsets(sweep)) {
         const SpotStatistics s = BundleStatistics(table, index, nominalZ + offset, 1.0);
         curve.samples.push_back({offset, s.rmsRadius, s.geometricRadius});

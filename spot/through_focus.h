@@ -32,15 +32,23 @@ struct BestFocus {
                        // is then that end: the minimum lies outside the range)
 };
 
+// No samples when the bundle has no spot on the nominal plane (it lost every
+// ray): such a bundle has no curve and no best plane.
 struct ThroughFocusCurve {
     std::vector<ThroughFocusSample> samples;
     BestFocus best;
 };
 
+// n, the number of whole steps either side of the nominal plane, as a double:
+// counted without building anything and without overflow, so a caller can
+// refuse a sweep too fine to run (it may be huge, or infinite for a step in
+// the denormals).
+double SweepStepsEitherSide(const FocusSweep& sweep);
 // The offsets of a sweep, -n step .. n step, each k * step (not a running sum).
+// For a sweep whose planes fit in memory: refuse a finer one first.
 std::vector<double> SweepOffsets(const FocusSweep& sweep);
 
 // Sweeps bundle `table` at focus `index` about the plane nominalZ (in the frame
-// of the stored rays).
+// of the stored rays); a bundle without a spot there gives an empty curve.
 ThroughFocusCurve SweepFocus(const RayTable& table, int index, double nominalZ,
                              const FocusSweep& sweep);

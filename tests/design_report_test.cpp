@@ -134,6 +134,52 @@ TEST_F(DesignReportTest, AWarningGoesToStderrBesideTheReport) {
     EXPECT_NE(r.output.find("Spots on the nominal planes"), std::string::npos);
 }
 
+// A design that loses every ray of two field bundles (the fixture's 20′ and
+// 26′ fields): those bundles say "no spots" (null in the JSON) instead of
+// radii of 0, are left out of the through-focus sweep instead of getting a
+// best plane, and the loss is warned about; the other bundles keep their
+// figures and the run succeeds.
+TEST_F(DesignReportTest, ABundleThatLosesEveryRayHasNoSpotsAndIsWarnedAbout) {
+    struct Case {
+        const char* arguments;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {"",
+         {"  20′ field         0/112    no spots\n", "  26′ field         0/112    no spots\n",
+          "  2′ field          112/112  -0.004522, 0.004522 "},
+         {"0/112    lost", "  0           0           0.000"}},
+        {"--through-focus",
+         {"  20′ field         no spots\n", "  26′ field         no spots\n",
+          "  offset      display    0.5′       1′         2′         20′        26′\n",
+          "-          -\n"},
+         {"-0.001141             0               0.000"}},
+        {"--json --through-focus --radius-mm 220",
+         {"\"rays\":112,\"spots\":0,\"chiefR\":null,\"centroidR\":null,\"rmsRadiusR\":null,"
+          "\"geometricRadiusR\":null,\"rmsInAiry\":null,\"geometricInAiry\":null,"
+          "\"rmsRadiusUm\":null,\"geometricRadiusUm\":null}",
+          "{\"bundle\":4,\"rmsRadiusR\":null,\"geometricRadiusR\":null,\"rmsRadiusUm\":null,"
+          "\"geometricRadiusUm\":null,\"best\":null}"},
+         {"\"spots\":0,\"chiefR\":null,\"centroidR\":[0,0]"}},
+    };
+    const std::string design = CATOPTRIX_TEST_DESIGNS_DIR "/loses-two-fields.toml";
+    for (const Case& c : cases) {
+        const CommandResult r =
+            Report(std::string("--quiet ") + c.arguments + " --design " + design);
+        EXPECT_EQ(r.exitCode, 0) << c.arguments << ": " << r.errors;
+        for (const char* field : {"20", "26"}) {
+            EXPECT_NE(r.errors.find("loses-two-fields.toml: warning: the " + std::string(field) +
+                                    "′ field loses every ray: it has no spots at F1 or F2\n"),
+                      std::string::npos)
+                << c.arguments << ": " << r.errors;
+        }
+        EXPECT_EQ(r.errors.find("the 2′ field loses"), std::string::npos) << r.errors;
+        for (const std::string& text : c.present)
+            EXPECT_NE(r.output.find(text), std::string::npos) << c.arguments << ": " << text;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(r.output.find(text), std::string::npos) << c.arguments << ": " << text;
+    }
+}
+
 // The F2 entries of the report's statistics, in bundle order: the field
 // angle and the RMS radius in Airy radii.
 struct F2Spot {

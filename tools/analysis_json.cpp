@@ -6,8 +6,12 @@
 #include "tools/analysis_json.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "analysis/report_text.h"
+#include "analysis/units.h"
+#include "model/constants.h"
+#include "spot/airy.h"
 
 namespace {
 
@@ -31,22 +35,29 @@ void WriteUnits(JsonWriter& json, const ReportUnits& u) {
     } else {
         json.Null();
     }
-    json.NumberField("wavelengthR", kWavelengthInR);
+    json.NumberField("wavelengthR", kWavelength);
     json.Key("wavelengthNm");
     if (u.physical()) {
-        json.Number(kWavelengthInR * u.radiusMm * 1e6);
+        json.Number(WavelengthNm(u));
     } else {
         json.Null();
     }
     json.EndObject();
 }
 
+void NullFields(JsonWriter& json, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        json.Key(key);
+        json.Null();
+    }
+}
+
 void WriteBundleStatistics(JsonWriter& json, const SpotBundle& b, const SpotStatistics& s,
                            const FocusAnalysis& f, const ReportUnits& u) {
     json.BeginObject();
     json.IntegerField("bundle", b.bundle);
-    json.NumberField("fieldAngleArcmin", b.thetaDegrees * 60.0);
-    json.NumberField("azimuthDeg", b.azimuth * (180.0 / M_PI));
+    json.NumberField("fieldAngleArcmin", b.thetaDegrees * kArcminPerDegree);
+    json.NumberField("azimuthDeg", b.azimuth * (180.0 / kPi));
     json.IntegerField("rays", s.rays);
     json.IntegerField("spots", s.spots);
     json.Key("chiefR");
@@ -58,13 +69,21 @@ void WriteBundleStatistics(JsonWriter& json, const SpotBundle& b, const SpotStat
     } else {
         json.Null();
     }
+    if (s.spots == 0) {
+        // No spot, no centroid and no radii: null, not the zeros of an empty sum.
+        NullFields(json,
+                   {"centroidR", "rmsRadiusR", "geometricRadiusR", "rmsInAiry", "geometricInAiry"});
+        if (u.physical()) NullFields(json, {"rmsRadiusUm", "geometricRadiusUm"});
+        json.EndObject();
+        return;
+    }
     Point(json, "centroidR", s.centroid);
     json.NumberField("rmsRadiusR", s.rmsRadius);
     json.NumberField("geometricRadiusR", s.geometricRadius);
     json.NumberField("rmsInAiry", s.rmsInAiry);
     json.NumberField("geometricInAiry", s.geometricInAiry);
     if (u.physical()) {
-        const double um = u.radiusMm * 1000.0;
+        const double um = u.radiusMm * kMicrometresPerMillimetre;
         json.NumberField("rmsRadiusUm", s.rmsRadius * um);
         json.NumberField("geometricRadiusUm", s.geometricRadius * um);
         if (f.focalLength > 0.0) {
@@ -95,7 +114,7 @@ void WriteStatistics(JsonWriter& json, const SpotAnalysis& spots, const ReportUn
         }
         if (u.physical()) {
             json.NumberField("planeZMm", f.modelPlaneZ * u.radiusMm);
-            json.NumberField("airyRadiusUm", f.airyRadius * u.radiusMm * 1000.0);
+            json.NumberField("airyRadiusUm", f.airyRadius * u.radiusMm * kMicrometresPerMillimetre);
             json.NumberField("focalLengthMm", f.focalLength * u.radiusMm);
             json.Key("plateScaleArcsecPerMm");
             if (f.focalLength > 0.0) {
@@ -140,14 +159,16 @@ void WriteThroughFocus(JsonWriter& json, const SpotAnalysis& spots, const Report
         json.NumberField("halfRangeR", f.sweep.halfRange);
         json.NumberField("stepR", f.sweep.step);
         if (u.physical()) {
-            json.NumberField("halfRangeUm", f.sweep.halfRange * u.radiusMm * 1000.0);
-            json.NumberField("stepUm", f.sweep.step * u.radiusMm * 1000.0);
+            json.NumberField("halfRangeUm",
+                             f.sweep.halfRange * u.radiusMm * kMicrometresPerMillimetre);
+            json.NumberField("stepUm", f.sweep.step * u.radiusMm * kMicrometresPerMillimetre);
         }
-        const std::vector<ThroughFocusSample>& planes = f.curves.front().samples;
-        const double um = u.radiusMm * 1000.0;
+        const double um = u.radiusMm * kMicrometresPerMillimetre;
         auto offset = [](const ThroughFocusSample& s) { return s.offset; };
         auto rms = [](const ThroughFocusSample& s) { return s.rmsRadius; };
         auto geometric = [](const ThroughFocusSample& s) { return s.geometricRadius; };
+        std::vector<ThroughFocusSample> planes;
+        for (double o : SweepOffsets(f.sweep)) planes.push_back({o, 0.0, 0.0});
         Lengths(json, "offsetsR", planes, 1.0, offset);
         if (u.physical()) Lengths(json, "offsetsUm", planes, um, offset);
         json.Key("bundles");
@@ -156,6 +177,14 @@ void WriteThroughFocus(JsonWriter& json, const SpotAnalysis& spots, const Report
             const ThroughFocusCurve& c = f.curves[i];
             json.BeginObject();
             json.IntegerField("bundle", spots.bundles[i].bundle);
+            if (c.samples.empty()) {
+                // Left out of the sweep: it has no spots.
+                NullFields(json, {"rmsRadiusR", "geometricRadiusR"});
+                if (u.physical()) NullFields(json, {"rmsRadiusUm", "geometricRadiusUm"});
+                NullFields(json, {"best"});
+                json.EndObject();
+                continue;
+            }
             Lengths(json, "rmsRadiusR", c.samples, 1.0, rms);
             Lengths(json, "geometricRadiusR", c.samples, 1.0, geometric);
             if (u.physical()) {

@@ -11,30 +11,32 @@
 #include <cstdio>
 #include <string>
 
-#include "analysis/atomic_file.h"
 #include "analysis/cairo_canvas.h"
 #include "analysis/report_figures.h"
 #include "analysis/report_text.h"
 #include "analysis/spot_analysis.h"
 #include "analysis/spots_csv.h"
 #include "analysis/startup_figures.h"
-#include "analysis/viewer_pictures.h"
 #include "design/design_build.h"
 #include "design/design_file.h"
+#include "files/file_writer.h"
+#include "files/printable_text.h"
 #include "model/ray_tables.h"
 #include "tools/analysis_json.h"
 #include "tools/report_json.h"
 #include "tools/report_options.h"
 #include "tools/report_output.h"
 #include "tools/startup_json.h"
+#include "tools/viewer_pictures.h"
 
 namespace {
 
 constexpr const char* kProgram = "catoptrix-report";
 constexpr int kMostSweepPlanes = 4001;
 
+// Every message is one line on standard error, whatever a file put in it.
 int Fail(const std::string& message, int code = 1) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgram, PrintableText(message).c_str());
     return code;
 }
 
@@ -48,13 +50,14 @@ std::string JsonReport(const StartupFigures& figures, const SpotAnalysis& spots,
     return json.Text() + "\n";
 }
 
-// Too fine a sweep would run for hours: refuse it before it starts.
+// Too fine a sweep would run for hours or run out of memory: refuse it before
+// it starts, counting its planes (2 n + 1) without building them.
 bool CheckSweepSize(const ReportOptions& o, std::string* error) {
     for (int focus = 1; focus <= 2; ++focus) {
         const FocusSweep s =
             EffectiveSweep(focus == 1 ? o.sweep.f1 : o.sweep.f2, DefaultFocusSweep(focus));
-        if (SweepOffsets(s).size() > static_cast<size_t>(kMostSweepPlanes) ||
-            s.halfRange / s.step > kMostSweepPlanes) {
+        const double steps = SweepStepsEitherSide(s);
+        if (!(2.0 * steps + 1.0 <= kMostSweepPlanes)) {
             *error = std::string("the ") + FocusName(focus) +
                      " sweep would have more than 4001 planes: take a larger step";
             return false;
@@ -86,6 +89,9 @@ bool WriteFigures(const ReportOptions& o, const std::vector<NamedFigure>& figure
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away (`| head`) is a failed write with its one line
+    // and exit code 1, not a silent death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     ReportOptions o;
     const int parsed = ParseReportOptions(argc, argv, &o);
     std::string error;
@@ -113,8 +119,8 @@ int main(int argc, char** argv) {
     if (!o.designFile.empty()) {
         for (const std::string& w : LastDesignWarnings()) {
             progress.Clear();
-            std::fprintf(stderr, "catoptrix-report: %s: warning: %s\n", o.designFile.c_str(),
-                         w.c_str());
+            std::fprintf(stderr, "%s: %s\n", kProgram,
+                         PrintableText(o.designFile + ": warning: " + w).c_str());
         }
     }
     const bool pictures = !o.pngDir.empty() || !o.svgDir.empty() || !o.pdfFile.empty();

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/printable_text.h"
+
 namespace {
 
 std::string Reason(const char* what) {
@@ -45,7 +47,7 @@ ProgressLine::ProgressLine(bool quiet) : enabled_(!quiet && isatty(STDERR_FILENO
 
 void ProgressLine::Step(const std::string& what) {
     if (!enabled_) return;
-    std::fprintf(stderr, "\r\033[Kcatoptrix-report: %s ...", what.c_str());
+    std::fprintf(stderr, "\r\033[Kcatoptrix-report: %s ...", PrintableText(what).c_str());
     std::fflush(stderr);
     shown_ = true;
 }

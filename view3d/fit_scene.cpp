@@ -5,14 +5,18 @@
 
 #include <cassert>
 
+#include "model/constants.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
 
 namespace {
 
+// The initial zoom half-width over half the scene's largest side.
+constexpr double kZoomMargin = 1.12;
+
 struct Box {
-    double lo[3] = {1.9e60, 1.9e60, 1.9e60};
-    double hi[3] = {-1.9e60, -1.9e60, -1.9e60};
+    double lo[3] = {kEmptyBound, kEmptyBound, kEmptyBound};
+    double hi[3] = {-kEmptyBound, -kEmptyBound, -kEmptyBound};
 
     void Add(double x, double y, double z) {
         const double p[3] = {x, y, z};
@@ -108,7 +112,7 @@ double FitScene() {
     // at its start values; centre on the origin and keep a unit zoom then.
     if (box.lo[0] > box.hi[0]) {
         LastSceneCentre = {0, 0, 0};
-        return 0.5 * 1.12;
+        return 0.5 * kZoomMargin;
     }
     const SceneCentre c = {(box.lo[0] + box.hi[0]) * 0.5, (box.lo[1] + box.hi[1]) * 0.5,
                            (box.lo[2] + box.hi[2]) * 0.5};
@@ -118,5 +122,5 @@ double FitScene() {
     double e = box.hi[0] - box.lo[0];
     if (box.hi[1] - box.lo[1] > e) e = box.hi[1] - box.lo[1];
     if (box.hi[2] - box.lo[2] > e) e = box.hi[2] - box.lo[2];
-    return (e * 0.5) * 1.12;
+    return (e * 0.5) * kZoomMargin;
 }

@@ -2,13 +2,14 @@
 // for a rebuild with the edited design (a burst of edits rebuilds once, with
 // the last); the checks' verdict shows at the bottom, and a design that fails
 // leaves the previous model on screen.
-#include "app/design_dialog.h"
+#include "desktop/design_dialog.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -17,8 +18,13 @@
 
 #include "app/design_session.h"
 #include "design/design_build.h"
+#include "files/printable_text.h"
 
 namespace {
+
+// Room kept free above and below the dialog on the screen: its title bar and
+// a panel or two.
+constexpr int kScreenMargin = 80;
 
 struct Field {
     const char* label;
@@ -76,7 +82,8 @@ class DesignDialog : public QDialog {
   public:
     DesignDialog() : fields_(Fields()) {
         setWindowTitle("Design");
-        auto* form = new QFormLayout;
+        form_ = new QFormLayout;
+        auto* form = form_;
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& f = fields_[i];
             auto* box = new QDoubleSpinBox;
@@ -91,11 +98,20 @@ class DesignDialog : public QDialog {
                     [this, i](double value) { Edited(i, value); });
         }
         verdict_ = new QLabel;
+        verdict_->setTextFormat(Qt::PlainText);
         verdict_->setWordWrap(true);
-        verdict_->setMinimumWidth(320);
+        verdict_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // Many or long check messages scroll inside the dialog instead of
+        // growing it below the screen's edge.
+        verdictArea_ = new QScrollArea;
+        verdictArea_->setWidget(verdict_);
+        verdictArea_->setWidgetResizable(true);
+        verdictArea_->setFrameShape(QFrame::NoFrame);
+        verdictArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        verdictArea_->setMinimumWidth(320);
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(form);
-        layout->addWidget(verdict_);
+        layout->addWidget(verdictArea_);
         Populate(ShownDesign().design);
         ShowVerdict({});
     }
@@ -129,20 +145,51 @@ class DesignDialog : public QDialog {
         if (messages.empty()) {
             const std::vector<std::string>& warnings = LastDesignWarnings();
             QString text = "The design passes its checks.";
-            for (const std::string& w : warnings) text += "\nNote: " + QString::fromStdString(w);
+            for (const std::string& w : warnings) text += "\nNote: " + Line(w);
             verdict_->setStyleSheet(warnings.empty() ? "" : "color: #8a5a00");
-            verdict_->setText(text);
+            SetVerdict(text);
             return;
         }
         QString text = "The design fails its checks; the previous model stays on screen.";
-        for (const std::string& m : messages) text += "\n" + QString::fromStdString(m);
+        for (const std::string& m : messages) text += "\n" + Line(m);
         verdict_->setStyleSheet("color: #b00000");
+        SetVerdict(text);
+    }
+
+    static QString Line(const std::string& message) {
+        return QString::fromStdString(PrintableText(message));
+    }
+
+    // The verdict gets the height its lines need, up to what keeps the whole
+    // dialog on the screen (the rows of figures give up their spare height
+    // first); beyond that it scrolls. A dialog pushed below the screen's edge
+    // moves up.
+    void SetVerdict(const QString& text) {
         verdict_->setText(text);
+        const ScreenSize screen = GetScreenSize();
+        const int frame = isVisible() ? frameGeometry().height() - height() : 0;
+        const int available = screen.height - frame;
+        verdictArea_->setMinimumHeight(0);
+        verdictArea_->setMaximumHeight(QWIDGETSIZE_MAX);
+        const QMargins margins = layout()->contentsMargins();
+        const int others =
+            form_->minimumSize().height() + layout()->spacing() + margins.top() + margins.bottom();
+        const int width = std::max(verdictArea_->viewport()->width(), verdictArea_->minimumWidth());
+        const int needed = verdict_->heightForWidth(width);
+        const int room = std::max(3 * fontMetrics().height(), available - others);
+        verdictArea_->setMinimumHeight(std::min(needed, room));
+        verdictArea_->setMaximumHeight(needed);
+        const int wanted = std::min(sizeHint().height(), available);
+        if (height() < wanted || height() > available) resize(this->width(), wanted);
+        if (isVisible() && y() + frame + height() > screen.height)
+            move(x(), std::max(0, screen.height - frame - height()));
     }
 
     std::vector<Field> fields_;
     std::vector<QDoubleSpinBox*> boxes_;
     QLabel* verdict_ = nullptr;
+    QScrollArea* verdictArea_ = nullptr;
+    QFormLayout* form_ = nullptr;
     TelescopeDesign edited_{};
 };
 
@@ -162,7 +209,7 @@ void ShowDesignDialog(WindowHandle) {
         // middle of the main window and of the spot windows at the right.
         dialog->adjustSize();
         const ScreenSize screen = GetScreenSize();
-        dialog->move(40, std::max(0, screen.height - dialog->height() - 80));
+        dialog->move(40, std::max(0, screen.height - dialog->height() - kScreenMargin));
     }
     dialog->show();
     dialog->raise();

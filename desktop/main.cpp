@@ -7,12 +7,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/design_dialog.h"
 #include "app/design_session.h"
 #include "app/early_model.h"
 #include "app/startup_timeline.h"
 #include "app/win_main.h"
+#include "desktop/design_dialog.h"
 #include "desktop/desktop_install.h"
+#include "files/printable_text.h"
 #include "platform/platform.h"
 #include "platform/tone_player.h"
 
@@ -58,10 +59,12 @@ int main(int argc, char** argv) {
     if (!designPath.empty()) {
         std::vector<std::string> warnings;
         const std::vector<std::string> messages = SelectStartUpDesign(designPath, &warnings);
-        for (const std::string& m : messages) std::fprintf(stderr, "catoptrix: %s\n", m.c_str());
+        for (const std::string& m : messages)
+            std::fprintf(stderr, "catoptrix: %s\n", PrintableText(m).c_str());
         if (!messages.empty()) return 2;
         for (const std::string& w : warnings) {
-            std::fprintf(stderr, "catoptrix: %s: warning: %s\n", designPath.c_str(), w.c_str());
+            std::fprintf(stderr, "catoptrix: %s\n",
+                         PrintableText(designPath + ": warning: " + w).c_str());
         }
     }
     // The model needs nothing of the platform: it is built while Qt, the
