@@ -185,7 +185,7 @@ SectionDrawing SectionOfModel(const ReportUnits& units, double dz) {
     for (int k = 1; k <= 4; ++k) AddMirror(s, k, dz);
     AddMeridionalRays(s, dz);
     s.f1Z = F1Z + dz;
-    s.f2Z = F2NominalZ + dz;  // F1ToF2 is shifted by the centring too: not F1Z + F1ToF2
+    s.f2Z = F2SceneZ() + dz;
     s.primaryFocusZ = PrimaryFocusZ + dz;
     s.primaryCentreZ = PrimaryCentreZ + dz;
     double zMax = s.f2Z, yMax = Surfaces[1].semiAperture;

@@ -10,9 +10,6 @@
 #include "view3d/camera.h"
 #include "view3d/scene_drawing.h"
 
-DeviceContext MainDC = nullptr;
-RenderContext MainRC = nullptr;
-
 int SetupPixelFormat(DeviceContext dc) {
     const PixelFormatDescriptor descriptor = ScenePixelFormat();
     int format = ChoosePixelFormat(dc, descriptor);
@@ -62,9 +59,8 @@ void SwapMainBuffers() {
     SwapBuffers(MainDC);
     MarkStartupStep(StartupStep::FirstFrame);
     WriteStartupTimeline();
-    static bool firstFrameLogged = false;
-    if (!firstFrameLogged) LogPlatformResources("first-frame");
-    firstFrameLogged = true;
+    if (!Shell.firstFrameLogged) LogPlatformResources("first-frame");
+    Shell.firstFrameLogged = true;
 }
 
 void MakeMainContextCurrent() { MakeCurrent(MainDC, MainRC); }

@@ -3,12 +3,12 @@
 // context with the fixed GL state of the 3D view at each resize.
 #pragma once
 
+#include "app/app_state.h"
 #include "platform/platform.h"
 
-// Invariant: between messages MainRC on MainDC is the current context; code
-// that selects another context selects this one again before it returns.
-extern DeviceContext MainDC;
-extern RenderContext MainRC;
+// Invariant: between messages MainRC on MainDC (in the shell record,
+// app_state.h) is the current context; code that selects another context
+// selects this one again before it returns.
 
 // Chooses and sets the double-buffered RGBA format with a 16-bit depth buffer.
 // On failure shows the box "ChoosePixelFormat failed" or "SetPixelFormat

@@ -12,9 +12,6 @@
 #include "spot/spot_drawing.h"
 #include "spot/spot_view.h"
 
-SpotWindowState F1SpotState = {nullptr, nullptr, 1.0};
-SpotWindowState F2SpotState = {nullptr, nullptr, 1.0};
-
 namespace {
 
 struct SpotConstants {

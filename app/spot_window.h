@@ -3,26 +3,16 @@
 // observation plane that the Up and Down keys move through focus.
 #pragma once
 
+#include "app/app_state.h"
 #include "platform/platform.h"
 #include "spot/spot_view.h"
 
-// The GL surface of one spot window; both handles are 0 while it is closed.
-struct SpotWindowState {
-    DeviceContext deviceContext;
-    RenderContext renderingContext;
-    double aspect;                           // client width / height at the last fit of the frame
-    SpotFrame frame = {0.0, 0.0, 0.0, 0.0};  // the frame of that fit (for its pictures)
-    // The window's pixel format was refused: its box has been shown and the
-    // loop asked to end, so later resizes ask neither again.
-    bool pixelFormatRefused = false;
-};
+// Each window's GL surface (SpotWindowState) is in the shell record
+// (app_state.h): F1SpotState, F2SpotState.
 
 // A spot window opens square, its side this fraction of the smaller screen
 // side: 400/1024.
 constexpr double kSpotWindowSideFraction = 0.390625;
-
-extern SpotWindowState F1SpotState;
-extern SpotWindowState F2SpotState;
 
 enum SpotKind {
     SpotKindF1 = 1,

@@ -1,4 +1,4 @@
-// The globals of the model, the parameters a design gives them, and the allocation and release of
+// The parameters a design gives the model record, and the allocation and release of
 // the ray arrays.
 #include <cmath>
 #include <cstdlib>
@@ -7,29 +7,6 @@
 #include "model/constants.h"
 #include "model/ray_tables.h"
 #include "model/telescope_design.h"
-
-double F1Z;
-double PathToF1;
-double F1ToF2;
-double RelayPath;
-double ExitAperture;
-double PrimaryFocusZ;
-double PrimaryCentreZ;
-double F1NominalZ;
-double F2NominalZ;
-
-SurfaceRecord Surfaces[kSurfaceCount];
-RayTable ProfileFan;
-RayTable SingleRay;
-RayTable DisplayBundlePattern2;
-RayTable DisplayBundlePattern3;
-RayTable FieldBundlePattern1;
-RayTable FieldBundlesPattern2[kFieldBundleCount];
-RayTable FieldBundlesPattern3[kFieldBundleCount];
-ConstructionTable Construction;
-double ProfileMaxHeight;
-int32_t BundlePattern;
-bool SceneCentred = false;
 
 namespace {
 

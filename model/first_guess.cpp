@@ -9,15 +9,10 @@
 
 #include "model/records.h"
 
-FirstGuessSearch FirstGuessSearchMode = FirstGuessSearch::Bisection;
-
 namespace {
 
 constexpr int kFirstMirror = 1;
-constexpr int kLastMirror = 4;
-
-double reach[kLastMirror + 1][kFanRayCount];
-bool reachPrepared = false;
+constexpr int kLastMirror = kFirstGuessMirrors;
 
 double FanHeight(int s, int i) { return ProfileFan.rings[0][i].stages[s].position.y; }
 
@@ -28,7 +23,7 @@ double GuessFromIndex(int index) {
 // The end of the prefix of rays i with reach[s][i] <= rho; a NaN entry or a
 // NaN rho makes the comparison false, as in the scan.
 int BisectReach(int s, double rho) {
-    const double* column = reach[s];
+    const double* column = Model.firstGuess.reach[s];
     int lo = -1;                   // predicate known true on 0..lo
     int hi = ProfileFan.capacity;  // predicate known false on hi..
     while (hi - lo > 1) {
@@ -53,8 +48,8 @@ int ScanFan(int s, double rho) {
 }  // namespace
 
 int LastFanRayWithin(int s, double rho) {
-    const bool bisect = FirstGuessSearchMode == FirstGuessSearch::Bisection && reachPrepared &&
-                        s >= kFirstMirror && s <= kLastMirror;
+    const bool bisect = FirstGuessSearchMode == FirstGuessSearch::Bisection &&
+                        Model.firstGuess.prepared && s >= kFirstMirror && s <= kLastMirror;
     return bisect ? BisectReach(s, rho) : ScanFan(s, rho);
 }
 
@@ -63,7 +58,8 @@ double FirstGuessHeight(int s, double rho) { return GuessFromIndex(LastFanRayWit
 double ScanFirstGuessHeight(int s, double rho) { return GuessFromIndex(ScanFan(s, rho)); }
 
 void PrepareFirstGuess() {
-    reachPrepared = false;
+    FirstGuessColumns& columns = Model.firstGuess;
+    columns.prepared = false;
     if (ProfileFan.capacity != kFanRayCount || !ProfileFan.rings[0]) return;
     for (int s = kFirstMirror; s <= kLastMirror; ++s) {
         double smallest = std::nan("");
@@ -72,8 +68,8 @@ void PrepareFirstGuess() {
             if (!std::isnan(height) && (std::isnan(smallest) || height < smallest)) {
                 smallest = height;
             }
-            reach[s][i] = smallest;
+            columns.reach[s][i] = smallest;
         }
     }
-    reachPrepared = true;
+    columns.prepared = true;
 }

@@ -5,11 +5,9 @@
 // |y| from each fan ray on, which is monotonic and can be bisected.
 #pragma once
 
-// How the first guess is found: bisection of the running-minimum column (the
-// default), or the literal scan of all fan rays. Both return the same height
-// for every rho, 0, infinities and NaN included.
-enum class FirstGuessSearch { Bisection, Scan };
-extern FirstGuessSearch FirstGuessSearchMode;
+// How the first guess is found (FirstGuessSearch, record_types.h) is
+// Model.firstGuessSearchMode, `FirstGuessSearchMode` (records.h); the columns
+// are Model.firstGuess, rebuilt with each fan.
 
 // Entrance height of the last fan ray whose |stage-s y| <= rho, or
 // 2 ProfileMaxHeight when none qualifies (a NaN height never qualifies).

@@ -10,14 +10,11 @@
 #include "model/trace_lane.h"
 #include "model/trace_log.h"
 
-ReferenceSearch ReferenceSearchMode = ReferenceSearch::Bisection;
 void (*ObserveReferenceLookup)(double yX, int index) = nullptr;
 
 namespace {
 
 constexpr int kLastFanRay = kFanRayCount - 1;
-
-bool constructionColumnDecreases = false;
 
 // Largest j in 1..7000 with constructionY[j] > yX, else 0. The predicate is
 // true on a prefix of the strictly decreasing column and false after it (NaN
@@ -204,15 +201,16 @@ int ScanReferenceDownward(double yX) {
 
 int FindReferenceRay(double yX) {
     const bool bisect =
-        ReferenceSearchMode == ReferenceSearch::Bisection && constructionColumnDecreases;
+        ReferenceSearchMode == ReferenceSearch::Bisection && Model.referenceColumnDecreases;
     return bisect ? BisectReference(yX) : ScanReferenceDownward(yX);
 }
 
 void PrepareReferenceSearch() {
-    constructionColumnDecreases = true;
+    bool& decreases = Model.referenceColumnDecreases;
+    decreases = true;
     for (int j = 1; j < kFanRayCount; ++j) {
         if (!(Construction.constructionY[j] < Construction.constructionY[j - 1])) {
-            constructionColumnDecreases = false;
+            decreases = false;
             return;
         }
     }

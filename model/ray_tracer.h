@@ -22,11 +22,8 @@ constexpr int kBuildMode = 1;   // constructs the fan ray `fanIndex` itself
 // This is the literal downward scan of the table.
 int ScanReferenceDownward(double yX);
 
-// How lookup mode finds its reference: bisection of the strictly decreasing
-// construction column (the default), or the literal downward scan. Both
-// return the same index for every yX, NaN and infinities included.
-enum class ReferenceSearch { Bisection, DownwardScan };
-extern ReferenceSearch ReferenceSearchMode;
+// How lookup mode finds its reference (ReferenceSearch, record_types.h) is
+// Model.referenceSearchMode, `ReferenceSearchMode` (records.h).
 
 // The reference index lookup mode uses for yX, by the current search mode.
 int FindReferenceRay(double yX);

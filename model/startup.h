@@ -1,7 +1,7 @@
 // The start-up sequence of the model, as the main window's creation runs it,
 // in one call shared by the viewer, the report tool, the benchmarks and the
-// tests; and the return of every model and view global to its state before
-// start-up.
+// tests; and the return of the model, view and spot view records to their
+// state before start-up.
 #pragma once
 
 struct StartupOptions {
@@ -27,7 +27,8 @@ void TraceBundles(int lanes = 1);
 double BuildModel(const StartupOptions& options = StartupOptions{});
 
 // Frees every ray array that is allocated, whatever BundlePattern says, and
-// returns the model globals (selected design: the built-in one; parameters,
-// surfaces, tables, construction table, trace log, recorded tones, scene centre) and the view
-// globals (view state, view flags, observation planes, Airy radii) to their values before start-up.
+// returns the model record (model/records.h: the built-in design selected,
+// nothing built, idle trace log, no recorded tones), the view record
+// (view3d/view_record.h) and the spot view record (spot/spot_view.h) to their
+// starts, each by one assignment.
 void ResetModelState();

@@ -23,9 +23,6 @@ TelescopeDesign BuiltinDesign() {
     return d;
 }
 
-TelescopeDesign SelectedDesign = BuiltinDesign();
-double FieldAnglesDegrees[kFieldBundleCount];
-
 double F2ZOf(const TelescopeDesign& design) {
     return design.hasF2Z ? design.f2Z : design.f1Z + design.f1ToF2;
 }

@@ -1,5 +1,3 @@
 #include "model/trace_log.h"
 
-TraceLog Trace = {TracePhase::Other, {}, -1, -1, -1, -1};
-
-void ResetTraceLog() { Trace = TraceLog{TracePhase::Other, {}, -1, -1, -1, -1}; }
+void ResetTraceLog() { Trace = kIdleTraceLog; }

@@ -4,12 +4,13 @@
 
 #include <cmath>
 
+#include "model/blank_record.h"
 #include "model/records.h"
 #include "spot/airy.h"
 
-double observationPlaneZ[3] = {0.0, 0.0, 0.0};
-double AiryRadiusF1 = 0.0;
-double AiryRadiusF2 = 0.0;
+SpotViewRecord SpotView;
+
+void ResetSpotViewRecord() { ResetToBlank(SpotView); }
 
 // N at F1 is the axial distance from the secondary's rim to F1 over the
 // diameter of the secondary. The scene centring moves F1Z and rimZ alike, so

@@ -4,13 +4,32 @@
 
 #include "model/spot_rule.h"
 
-// Observation plane of each spot window: [1] F1, [2] F2 ([0] unused), in scene
-// coordinates. 0 until the window first opens, which sets it to the nominal
-// plane; Up, Down and R in the window change it. The Airy radii are written
-// when a window opens (F1's only by the F1 window).
-extern double observationPlaneZ[3];
-extern double AiryRadiusF1;  // diffraction circle at F1; 0 until the F1 window opens
-extern double AiryRadiusF2;  // diffraction circle at F2
+// The spot view record: the state the spot diagrams are drawn from, in one
+// struct, `SpotView`, returned to its start by one assignment
+// (ResetSpotViewRecord). It lives here, below the spot windows of app/ that
+// write it, because the drawing and the bounds in this folder read it.
+//   observationPlaneZ  the plane of each spot window: [1] F1, [2] F2 ([0]
+//                      unused), in scene coordinates. 0 until the window first
+//                      opens, which sets it to the nominal plane (F1NominalZ,
+//                      F2NominalZ); Up, Down and R in the window change it;
+//                      the report tool sets it to each plane it reports on
+//   airyRadiusF1/F2    the diffraction circles (no frame: lengths), written
+//                      when a window opens (F1's only by the F1 window) and by
+//                      the report tool; 0 until then
+struct SpotViewRecord {
+    double observationPlaneZ[3];
+    double airyRadiusF1;
+    double airyRadiusF2;
+};
+
+extern SpotViewRecord SpotView;
+
+// Every plane and radius back to 0.
+void ResetSpotViewRecord();
+
+inline double (&observationPlaneZ)[3] = SpotView.observationPlaneZ;
+inline double& AiryRadiusF1 = SpotView.airyRadiusF1;
+inline double& AiryRadiusF2 = SpotView.airyRadiusF2;
 
 // r = 1.22 lambda N with 1.22 lambda = 3.05e-6 model units and N the working
 // f-number of the cone from the secondary's rim to F1.

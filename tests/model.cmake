@@ -8,6 +8,11 @@ foreach(name ray_tables ray_tracer profile_fan display_bundle field_bundles skew
   catoptrix_add_test(${name}_test LABEL unit SOURCES ${name}_test.cpp LIBS catoptrix_model_fixture)
 endforeach()
 
+# The state records and their reset, over the gallery's designs.
+catoptrix_add_test(state_records_test LABEL unit SOURCES state_records_test.cpp
+                   LIBS catoptrix_model_fixture catoptrix_design)
+target_compile_definitions(state_records_test PRIVATE CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
+
 catoptrix_add_test(report_tool_test LABEL unit SOURCES report_tool_test.cpp)
 target_compile_definitions(report_tool_test PRIVATE
   CATOPTRIX_REPORT="$<TARGET_FILE:catoptrix-report>"

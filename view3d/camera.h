@@ -3,21 +3,9 @@
 // needs no GL; camera.cpp sends the results to the current GL context.
 #pragma once
 
-// View: zeroed before start-up; SetStartUpView (main window creation, after
-// the scene is centred) sets zoom, pan and matrix; ResetMainContext sets the
-// aspect at every resize; the key and drag handlers change it through the
-// functions below. It acts on scene coordinates.
-struct ViewState {
-    double viewMatrix[16];        // modelview, column-major: row r, column c is entry 4c + r
-    double panX;                  // horizontal shift in eye units (mirrored in entry 12)
-    double panY;                  // vertical shift in eye units (mirrored in entry 13)
-    double zoomHalfWidth;         // half the visible height, model units
-    double initialZoomHalfWidth;  // the start-up zoom; fixes the depth range
-    double zoomRatio;             // product of the zoom factors since start-up or reset
-    double aspect;                // client width / client height of the main window
-};
+#include "view3d/view_record.h"
 
-extern ViewState View;
+// The camera is View3D.camera, `View` (view_record.h: who writes it, when).
 
 enum class PanDirection { Left, Right, Up, Down };
 

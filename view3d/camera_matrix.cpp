@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-ViewState View;
-
 namespace {
 
 // A 3 x 3 matrix in rows, as the step rotations are written.

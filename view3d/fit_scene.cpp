@@ -9,8 +9,6 @@
 #include "model/ray_tables.h"
 #include "model/records.h"
 
-SceneCentre LastSceneCentre = {0, 0, 0};
-
 namespace {
 
 // The initial zoom half-width over half the scene's largest side.
@@ -95,7 +93,7 @@ void MoveModel(const SceneCentre& c) {
     for (int i = 0; i < ProfileFan.capacity; ++i) MoveRay(ProfileFan.rings[0][i], c);
 
     F1Z -= c.cz;
-    F1ToF2 -= c.cz;  // the F2 marker at F1ToF2 + F1Z - PrimaryCentreZ relies on this
+    F1ToF2 -= c.cz;  // like a position: F2SceneZ (model/records.h) relies on this
     PrimaryFocusZ -= c.cz;
     PrimaryCentreZ -= c.cz;
     F1NominalZ -= c.cz;

@@ -1,6 +1,8 @@
 // Scene extent and initial zoom.
 #pragma once
 
+#include "view3d/view_record.h"
+
 // Measures the bounding box of the four meshes and of the traced rays of the
 // active pattern, moves the whole model so that the box's centre is the
 // origin, and returns the initial zoom half-width: 1.12 x half the largest side.
@@ -9,8 +11,5 @@
 // the mark SceneCentred in model/records.h).
 double FitScene();
 
-// The centre that the last FitScene subtracted (model coordinates).
-struct SceneCentre {
-    double cx, cy, cz;
-};
-extern SceneCentre LastSceneCentre;
+// The centre that the last FitScene subtracted (model coordinates) is
+// `LastSceneCentre` (view3d/view_record.h).

@@ -110,8 +110,7 @@ void DrawAxisMarkers() {
     glBegin(GL_POINTS);
     SetColor(kCyan);
     glVertex3d(0.0, 0.0, F1Z);
-    // F1ToF2 moved with the scene like a position, so this lands on F2's scene position.
-    glVertex3d(0.0, 0.0, F1ToF2 + F1Z - PrimaryCentreZ);
+    glVertex3d(0.0, 0.0, F2SceneZ());
     glEnd();
 }
 
