@@ -28,13 +28,7 @@ std::string FileText(const std::string& path) {
 
 std::string CopiedReport(unsigned long report) { return CopiedText(report, "ctrl+a ctrl+c"); }
 
-class DesignReportGui : public ::testing::Test {
-  protected:
-    void TearDown() override { StopViewer(&run); }
-    TemporaryHome temporaryHome;
-    const std::string& home = temporaryHome.path;
-    ViewerRun run;
-};
+class DesignReportGui : public ViewerInTemporaryHome {};
 
 TEST_F(DesignReportGui, IsTheReportToolsTextThenTheCurrentPlanesAndSavesTextAndCsv) {
     StartViewer(&run, true);

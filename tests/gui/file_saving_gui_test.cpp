@@ -55,13 +55,7 @@ void SaveIsRefused(unsigned long window, const std::function<bool()>& open, cons
         WaitUntil([&] { return FindWindows(box).size() == before; }, 20, "the message box closed"));
 }
 
-class FileSavingGui : public ::testing::Test {
-  protected:
-    void TearDown() override { StopViewer(&run); }
-    TemporaryHome temporaryHome;
-    const std::string& home = temporaryHome.path;
-    ViewerRun run;
-};
+class FileSavingGui : public ViewerInTemporaryHome {};
 
 TEST_F(FileSavingGui, SavesRefuseLinksFifosAndDevicesAndLeaveThemAlone) {
     const std::string real = home + "/real.txt";

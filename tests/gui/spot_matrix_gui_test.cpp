@@ -158,9 +158,8 @@ int CountBlobs(const Image& image, int r, int g, int b, int tolerance) {
     return blobs;
 }
 
-class SpotMatrixGui : public ::testing::Test {
+class SpotMatrixGui : public ViewerInTemporaryHome {
   protected:
-    void TearDown() override { StopViewer(&run); }
     // Starts the viewer and opens the Spot Matrix from the Windows menu.
     void OpenMatrix() {
         StartViewer(&run, true);
@@ -170,9 +169,6 @@ class SpotMatrixGui : public ::testing::Test {
         matrix = WaitForWindow("Spot Matrix", 20);
         ASSERT_NE(matrix, 0u) << "no Spot Matrix window";
     }
-    TemporaryHome temporaryHome;
-    const std::string& home = temporaryHome.path;
-    ViewerRun run;
     unsigned long matrix = 0;
 };
 

@@ -13,9 +13,8 @@
 
 namespace {
 
-class ViewerAdditionsGui : public ::testing::Test {
+class ViewerAdditionsGui : public ViewerInTemporaryHome {
   protected:
-    void TearDown() override { StopViewer(&run); }
     // Ctrl+S in the focused window, a file name typed over the suggested one.
     void SavePictureAs(unsigned long window, const std::string& path) {
         SaveThroughDialog(window, "ctrl+s", "Save Picture", path, "save_picture_dialog");
@@ -27,9 +26,6 @@ class ViewerAdditionsGui : public ::testing::Test {
         return WaitUntil([&] { return CountDifferentPixels(Grab(area), picture) == 0; }, 20,
                          "the drawing area showing the saved picture");
     }
-    TemporaryHome temporaryHome;
-    const std::string& home = temporaryHome.path;
-    ViewerRun run;
 };
 
 // Dark pixels of text on the light menu bar.

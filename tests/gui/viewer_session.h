@@ -107,6 +107,16 @@ struct TemporaryHome {
   private:
     std::unique_ptr<ScopedVariable> home_;
 };
+
+// A test of the viewer in a home folder of its own: `run` is stopped when the
+// test ends, whatever it left open.
+class ViewerInTemporaryHome : public ::testing::Test {
+  protected:
+    void TearDown() override { StopViewer(&run); }
+    TemporaryHome temporaryHome;
+    const std::string& home = temporaryHome.path;
+    ViewerRun run;
+};
 // Saves through a file dialog: `keys` in the focused `window` open the dialog
 // titled `title`, `path` is typed over the name it suggests, and the wait ends
 // when the file is there and the dialog gone. A failure is a fatal one of the
