@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/design_session.h"
-#include "design/design_build.h"
+#include "pipeline/model_build.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ class DesignDialog : public QDialog {
 
     void ShowVerdict(const std::vector<std::string>& messages) {
         if (messages.empty()) {
-            const std::vector<std::string>& warnings = LastDesignWarnings();
+            const std::vector<std::string>& warnings = LastModelBuild().warnings;
             QString text = "The design passes its checks.";
             for (const std::string& w : warnings) text += "\nNote: " + QString::fromStdString(w);
             verdict_->setStyleSheet(warnings.empty() ? "" : "color: #8a5a00");

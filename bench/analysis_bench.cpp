@@ -18,18 +18,22 @@
 #include "analysis/spot_analysis.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
-#include "model/startup.h"
+#include "pipeline/model_build.h"
+#include "pipeline/scene.h"
+#include "pipeline/startup.h"
 #include "view3d/fit_scene.h"
 
 namespace {
 
 bool modelBuilt = false;
 double sceneShiftZ = 0.0;
+Scene scene{};
 
 void BuildStartUpModel() {
     ResetModelState();
-    benchmark::DoNotOptimize(BuildModel());
-    sceneShiftZ = LastSceneCentre.cz;
+    benchmark::DoNotOptimize(BuildTelescopeModel(BuildRequest{}).figures.initialZoomHalfWidth);
+    scene = ModelScene();
+    sceneShiftZ = scene.sceneShiftZ;
     modelBuilt = true;
 }
 
@@ -44,7 +48,7 @@ BENCHMARK(BM_Startup)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NominalStatistics(benchmark::State& state) {
     EnsureModel();
-    for (auto _ : state) benchmark::DoNotOptimize(AnalyseSpots(SweepRequest{}, sceneShiftZ));
+    for (auto _ : state) benchmark::DoNotOptimize(AnalyseSpots(scene, SweepRequest{}));
 }
 BENCHMARK(BM_NominalStatistics)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -52,7 +56,7 @@ void BM_ThroughFocus(benchmark::State& state) {
     EnsureModel();
     SweepRequest sweep;
     sweep.enabled = true;
-    for (auto _ : state) benchmark::DoNotOptimize(AnalyseSpots(sweep, sceneShiftZ));
+    for (auto _ : state) benchmark::DoNotOptimize(AnalyseSpots(scene, sweep));
 }
 BENCHMARK(BM_ThroughFocus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -61,7 +65,7 @@ void BM_FiguresToPng(benchmark::State& state) {
     EnsureModel();
     SweepRequest sweep;
     sweep.enabled = true;
-    const SpotAnalysis spots = AnalyseSpots(sweep, sceneShiftZ);
+    const SpotAnalysis spots = AnalyseSpots(scene, sweep);
     const std::vector<NamedFigure> figures = ReportFigures(spots, ReportUnits{}, sceneShiftZ);
     char folder[] = "/tmp/analysis-bench-XXXXXX";
     if (!mkdtemp(folder)) {

@@ -1,4 +1,4 @@
-#include "model/startup.h"
+#include "pipeline/startup.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -73,18 +73,14 @@ void ResetDesign() {
 
 // The observers (tone listener, reference-lookup hook) belong to whoever
 // installed them and are left as they are.
-void ResetTracing() {
-    ResetTraceLog();
+void ResetSearches() {
     ReferenceSearchMode = ReferenceSearch::Bisection;
     PrepareReferenceSearch();  // an all-zero column: lookups scan until the next build
     FirstGuessSearchMode = FirstGuessSearch::Bisection;
     PrepareFirstGuess();  // no fan: the first guess scans until the next build
-    ClearRecordedTones();
 }
 
 void ResetViewGlobals() {
-    LastSceneCentre = {0.0, 0.0, 0.0};
-    SceneCentred = false;
     View = ViewState{};
     SetStartUpViewFlags();
     for (double& z : observationPlaneZ) z = 0.0;
@@ -94,9 +90,17 @@ void ResetViewGlobals() {
 
 }  // namespace
 
-void ResetModelState() {
+void ResetBuildState() {
     EmptyAllTables();
+    ResetTraceLog();
+    ClearRecordedTones();
+    LastSceneCentre = {0.0, 0.0, 0.0};
+    SceneCentred = false;
+}
+
+void ResetModelState() {
+    ResetBuildState();
     ResetDesign();
-    ResetTracing();
+    ResetSearches();
     ResetViewGlobals();
 }
