@@ -4,9 +4,10 @@
 // this header (design.h, ray_tracer.h, ...). Lengths are in units of the
 // primary's radius of curvature, z along the optical axis.
 //
-// Who writes each global, and when (BuildModel in model/startup.h runs the
-// steps in this order; ResetModelState returns everything to zero/empty):
-//   BundlePattern              BuildModel, first; never changed afterwards
+// Who writes each global, and when (BuildTelescopeModel in
+// pipeline/model_build.h runs the steps in this order; ResetModelState returns
+// everything to zero/empty):
+//   BundlePattern              BuildTelescopeModel, first; never changed afterwards
 //   design parameters          SetDesignParameters; FitScene moves the axial ones
 //   Surfaces[k] vertex, semiAperture, rings, sectors
 //                              SetDesignParameters; BuildProfileFan sets the
