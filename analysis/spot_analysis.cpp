@@ -51,6 +51,7 @@ FocusSweep EffectiveSweep(const FocusSweep& asked, const FocusSweep& fallback) {
 
 SpotAnalysis AnalyseSpots(const Scene& scene, const SweepRequest& request) {
     SpotAnalysis analysis;
+    analysis.pattern = scene.pattern;
     analysis.bundles = SpotBundles(scene);
     for (int i = 0; i < 2; ++i) {
         FocusAnalysis& f = analysis.focus[i];

@@ -40,6 +40,7 @@ struct FocusAnalysis {
 };
 
 struct SpotAnalysis {
+    int pattern;  // the scene's BundlePattern
     std::vector<SpotBundle> bundles;
     FocusAnalysis focus[2];  // [0] F1, [1] F2
 };

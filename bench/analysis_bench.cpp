@@ -26,14 +26,12 @@
 namespace {
 
 bool modelBuilt = false;
-double sceneShiftZ = 0.0;
 Scene scene{};
 
 void BuildStartUpModel() {
     ResetModelState();
     benchmark::DoNotOptimize(BuildTelescopeModel(BuildRequest{}).figures.initialZoomHalfWidth);
     scene = ModelScene();
-    sceneShiftZ = scene.sceneShiftZ;
     modelBuilt = true;
 }
 
@@ -66,7 +64,7 @@ void BM_FiguresToPng(benchmark::State& state) {
     SweepRequest sweep;
     sweep.enabled = true;
     const SpotAnalysis spots = AnalyseSpots(scene, sweep);
-    const std::vector<NamedFigure> figures = ReportFigures(spots, ReportUnits{}, sceneShiftZ);
+    const std::vector<NamedFigure> figures = ReportFigures(scene, spots, ReportUnits{});
     char folder[] = "/tmp/analysis-bench-XXXXXX";
     if (!mkdtemp(folder)) {
         state.SkipWithError("no temporary folder");

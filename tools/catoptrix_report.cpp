@@ -135,8 +135,7 @@ int main(int argc, char** argv) {
         progress.Step("writing " + o.spotsCsv);
         if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots), &error)) return Fail(error);
     }
-    if (pictures &&
-        !WriteFigures(o, ReportFigures(spots, o.units, figures.centre.cz), progress, &error)) {
+    if (pictures && !WriteFigures(o, ReportFigures(scene, spots, o.units), progress, &error)) {
         return Fail(error);
     }
     ReleaseRayTables();
