@@ -15,6 +15,23 @@
 
 namespace {
 
+// The design parameters in the report's order, under their globals' names.
+struct NamedParameter {
+    const char* name;
+    double ParameterFigures::*value;
+};
+constexpr NamedParameter kParameters[] = {
+    {"F1Z", &ParameterFigures::F1Z},
+    {"PathToF1", &ParameterFigures::PathToF1},
+    {"F1ToF2", &ParameterFigures::F1ToF2},
+    {"RelayPath", &ParameterFigures::RelayPath},
+    {"ExitAperture", &ParameterFigures::ExitAperture},
+    {"PrimaryFocusZ", &ParameterFigures::PrimaryFocusZ},
+    {"PrimaryCentreZ", &ParameterFigures::PrimaryCentreZ},
+    {"F1NominalZ", &ParameterFigures::F1NominalZ},
+    {"F2NominalZ", &ParameterFigures::F2NominalZ},
+};
+
 // The ray sets in the spot diagrams' drawing order: the display bundle (-1),
 // then field bundles 0-4.
 // Pattern 0 has no ray set at all.
@@ -307,16 +324,7 @@ void WriteStartupMembers(JsonWriter& json, const StartupFigures& f, const Scene&
     json.IntegerField("pattern", f.pattern);
     json.Key("parameters");
     json.BeginObject();
-    const ParameterFigures& p = f.parameters;
-    json.NumberField("F1Z", p.F1Z);
-    json.NumberField("PathToF1", p.PathToF1);
-    json.NumberField("F1ToF2", p.F1ToF2);
-    json.NumberField("RelayPath", p.RelayPath);
-    json.NumberField("ExitAperture", p.ExitAperture);
-    json.NumberField("PrimaryFocusZ", p.PrimaryFocusZ);
-    json.NumberField("PrimaryCentreZ", p.PrimaryCentreZ);
-    json.NumberField("F1NominalZ", p.F1NominalZ);
-    json.NumberField("F2NominalZ", p.F2NominalZ);
+    for (const NamedParameter& p : kParameters) json.NumberField(p.name, f.parameters.*p.value);
     json.EndObject();
     json.NumberField("profileMaxHeight", f.profileMaxHeight);
     WriteSurfaces(json, f);
