@@ -55,7 +55,9 @@ void StartModelBuildEarly(int pattern) {
 
 const BuildResult& BuildModelAhead(int pattern) {
     AbandonEarlyModelBuild();
+    MarkStartupStep(StartupStep::ModelStarted);
     built = BuildStartUpModel(pattern, ModelBuild.lanes, BuildTones::Hold);
+    MarkStartupStep(StartupStep::ModelBuilt);
     builtPattern = built.ok ? pattern : -1;
     return built;
 }

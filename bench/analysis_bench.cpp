@@ -20,8 +20,6 @@
 #include "model/records.h"
 #include "pipeline/model_build.h"
 #include "pipeline/scene.h"
-#include "pipeline/startup.h"
-#include "view3d/fit_scene.h"
 
 namespace {
 
@@ -29,7 +27,6 @@ bool modelBuilt = false;
 Scene scene{};
 
 void BuildStartUpModel() {
-    ResetModelState();
     benchmark::DoNotOptimize(BuildTelescopeModel(BuildRequest{}).figures.initialZoomHalfWidth);
     scene = ModelScene();
     modelBuilt = true;
