@@ -21,6 +21,7 @@
 #include "platform/tone.h"
 #include "spot/spot_view.h"
 #include "tests/app_fixture.h"
+#include "view3d/camera.h"
 
 namespace {
 
@@ -271,6 +272,28 @@ TEST_F(DesignViewerTest, ARebuildIsSilentAndKeepsItsTonesForTheReport) {
         EXPECT_EQ(kept[i].tone.durationMs, startUpTones[i].durationMs) << i;
         EXPECT_GE(kept[i].bundle, 0) << i;
     }
+}
+
+// The Design Report reports the last build that stands on screen: after a
+// design whose mirrors fail, that is the design before it, rebuilt.
+TEST_F(DesignViewerTest, AfterARefusedDesignTheLastBuildIsTheOneOnScreen) {
+    TelescopeDesign changed = BuiltinDesign();
+    changed.exitAperture = 0.2;
+    ASSERT_TRUE(ShowDesign(changed).empty());
+    TelescopeDesign failing = BuiltinDesign();
+    failing.secondaryZ = 0.3520547945205481;
+    failing.quaternaryZ = 1.0999;
+    failing.hasPathToF1 = failing.hasRelayPath = false;
+    const std::vector<std::string> messages = ShowDesign(failing);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("the sine condition at F2 does not hold"), std::string::npos)
+        << "refused after its mirrors were generated: " << messages[0];
+    const BuildResult& last = LastModelBuild();
+    EXPECT_TRUE(last.ok);
+    EXPECT_EQ(last.figures.parameters.ExitAperture, 0.2);
+    EXPECT_EQ(ExitAperture, 0.2);
+    EXPECT_EQ(last.figures.initialZoomHalfWidth, View.initialZoomHalfWidth);
+    ASSERT_TRUE(ShowDesign(BuiltinDesign()).empty());
 }
 
 }  // namespace
