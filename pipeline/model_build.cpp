@@ -17,12 +17,15 @@ void AttributeTone(const ToneEvent& tone, void* context) {
 }
 
 // The tone handling of one build, undone when the build ends however it ends.
+// A build that keeps its tones mutes the player and listens: the listener
+// runs while the trace log still names the field ray being traced, which the
+// platform's own holding of tones would not tell it. Held tones are then
+// sounded from the result (SoundBuildTones).
 class ToneCapture {
   public:
     ToneCapture(BuildTones how, std::vector<AttributedTone>& tones)
-        : silent(how != BuildTones::Sound) {
-        if (how != BuildTones::Mute) SetToneListener(AttributeTone, &tones);
-        keeps = how != BuildTones::Mute;
+        : keeps(how != BuildTones::Mute), silent(how != BuildTones::Sound) {
+        if (keeps) SetToneListener(AttributeTone, &tones);
         if (silent) MuteTones(true);
     }
     ~ToneCapture() {
@@ -33,8 +36,7 @@ class ToneCapture {
     ToneCapture& operator=(const ToneCapture&) = delete;
 
   private:
-    bool silent;
-    bool keeps = false;
+    bool keeps, silent;
 };
 
 void FinishCentring(StartupFigures& f, double zoom) {
