@@ -1,5 +1,5 @@
 // The Canvas over a cairo_t, and the PNG, SVG and PDF files drawn with it. The
-// vector surfaces write through a stream callback into an AtomicFile; PNG
+// vector surfaces write through a stream callback into a FileWriter; PNG
 // rendering goes to an image surface that is then streamed the same way.
 #include "analysis/cairo_canvas.h"
 
@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-#include "analysis/atomic_file.h"
+#include "files/file_writer.h"
+#include "model/constants.h"
 
 namespace {
 
@@ -44,12 +45,12 @@ class CairoCanvas : public Canvas {
     }
     void Circle(CanvasPoint centre, double radius) override {
         cairo_new_sub_path(cr_);
-        cairo_arc(cr_, centre.x, centre.y, radius, 0.0, 2.0 * M_PI);
+        cairo_arc(cr_, centre.x, centre.y, radius, 0.0, 2.0 * kPi);
         cairo_stroke(cr_);
     }
     void Dot(CanvasPoint centre, double radius) override {
         cairo_new_sub_path(cr_);
-        cairo_arc(cr_, centre.x, centre.y, radius, 0.0, 2.0 * M_PI);
+        cairo_arc(cr_, centre.x, centre.y, radius, 0.0, 2.0 * kPi);
         cairo_fill(cr_);
     }
     void StrokeRect(double x, double y, double width, double height) override {
@@ -96,8 +97,8 @@ class CairoCanvas : public Canvas {
     cairo_t* cr_;
 };
 
-cairo_status_t WriteToAtomicFile(void* closure, const unsigned char* data, unsigned int length) {
-    return static_cast<AtomicFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+cairo_status_t WriteToFileWriter(void* closure, const unsigned char* data, unsigned int length) {
+    return static_cast<FileWriter*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
                                                                   : CAIRO_STATUS_WRITE_ERROR;
 }
 
@@ -110,7 +111,7 @@ void DrawPage(cairo_t* cr, const FigurePage& page) {
     page.draw(canvas);
 }
 
-bool Finish(AtomicFile& file, cairo_status_t status, std::string* error) {
+bool Finish(FileWriter& file, cairo_status_t status, std::string* error) {
     if (status != CAIRO_STATUS_SUCCESS) {
         // A write error already has its reason in the file; anything else is Cairo's.
         *error = file.error().empty()
@@ -129,7 +130,7 @@ bool Finish(AtomicFile& file, cairo_status_t status, std::string* error) {
 template <typename CreateSurface>
 bool WriteVectorFile(const std::string& path, const std::vector<FigurePage>& pages,
                      CreateSurface create, std::string* error) {
-    AtomicFile file(path);
+    FileWriter file(path);
     if (!file.ok()) {
         *error = file.error();
         return false;
@@ -161,14 +162,14 @@ bool WritePngFigure(const std::string& path, const FigurePage& page, std::string
     DrawPage(cr, page);
     cairo_destroy(cr);
 
-    AtomicFile file(path);
+    FileWriter file(path);
     if (!file.ok()) {
         cairo_surface_destroy(surface);
         *error = file.error();
         return false;
     }
     const cairo_status_t status =
-        cairo_surface_write_to_png_stream(surface, WriteToAtomicFile, &file);
+        cairo_surface_write_to_png_stream(surface, WriteToFileWriter, &file);
     cairo_surface_destroy(surface);
     return Finish(file, status, error);
 }
@@ -176,8 +177,8 @@ bool WritePngFigure(const std::string& path, const FigurePage& page, std::string
 bool WriteSvgFigure(const std::string& path, const FigurePage& page, std::string* error) {
     return WriteVectorFile(
         path, {page},
-        [](AtomicFile* file, double w, double h) {
-            return cairo_svg_surface_create_for_stream(WriteToAtomicFile, file, w, h);
+        [](FileWriter* file, double w, double h) {
+            return cairo_svg_surface_create_for_stream(WriteToFileWriter, file, w, h);
         },
         error);
 }
@@ -190,8 +191,8 @@ bool WritePdfFigures(const std::string& path, const std::vector<FigurePage>& pag
     }
     return WriteVectorFile(
         path, pages,
-        [](AtomicFile* file, double w, double h) {
-            return cairo_pdf_surface_create_for_stream(WriteToAtomicFile, file, w, h);
+        [](FileWriter* file, double w, double h) {
+            return cairo_pdf_surface_create_for_stream(WriteToFileWriter, file, w, h);
         },
         error);
 }

@@ -86,6 +86,11 @@ SpotMatrix ThroughFocusSpotMatrix(const SpotAnalysis& spots, int focus, const Re
     return m;
 }
 
+std::vector<std::string> ReportFigureNames() {
+    return {"spot-matrix", "through-focus-F1", "through-focus-F2", "through-focus-curves",
+            "section"};
+}
+
 std::vector<NamedFigure> ReportFigures(const Scene& scene, const SpotAnalysis& spots,
                                        const ReportUnits& units) {
     std::vector<NamedFigure> figures;

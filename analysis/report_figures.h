@@ -23,6 +23,9 @@ SpotMatrix NominalSpotMatrix(const SpotAnalysis& spots, const ReportUnits& units
 SpotMatrix ThroughFocusSpotMatrix(const SpotAnalysis& spots, int focus, const ReportUnits& units,
                                   int columns);
 
+// The file names (without extension) ReportFigures may give, for checking
+// every target before the first is written.
+std::vector<std::string> ReportFigureNames();
 // Every figure of the report; the through-focus ones need a sweep in `spots`.
 // The figures hold copies of what they draw, not references to the model.
 // The section shows the scene's display bundle in model coordinates.

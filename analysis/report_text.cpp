@@ -92,7 +92,7 @@ void WriteFoci(std::string& out, const SpotAnalysis& spots, const ReportUnits& u
     }
     if (u.physical()) {
         out += fmt::format("  wavelength the Airy radii imply (1.22 λ = 3.05e-6 R): {:.4g} nm\n",
-                           kWavelengthInR * u.radiusMm * 1e6);
+                           WavelengthNm(u));
     } else {
         out += "  wavelength the Airy radii imply (1.22 λ = 3.05e-6 R): 2.5e-06 R\n";
     }

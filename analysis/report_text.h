@@ -20,5 +20,3 @@ const char* ToneMeaning(int frequencyHz);
 
 // Arcseconds in a radian, for angles on the sky.
 constexpr double kArcsecondsPerRadian = 206264.80624709636;
-// The wavelength the Airy radii imply: 1.22 lambda = 3.05e-6 R.
-constexpr double kWavelengthInR = 3.05e-6 / 1.22;

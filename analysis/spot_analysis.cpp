@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "analysis/units.h"
+#include "model/constants.h"
 #include "model/field_bundles.h"
 #include "model/ray_tables.h"
 #include "spot/spot_view.h"
@@ -35,7 +36,7 @@ double FocalLengthOf(const std::vector<SpotBundle>& bundles,
     }
     if (widest < 0) return 0.0;
     const SpotPoint c = statistics[widest].centroid;
-    return std::hypot(c.x, c.y) / std::tan(bundles[widest].thetaDegrees * (M_PI / 180.0));
+    return std::hypot(c.x, c.y) / std::tan(bundles[widest].thetaDegrees * (kPi / 180.0));
 }
 
 }  // namespace
@@ -81,6 +82,6 @@ std::string BundleName(const SpotBundle& b) {
     if (b.bundle < 0) return "display bundle";
     std::string name = FieldLabel(b.thetaDegrees) + " field";
     // Pattern 3's fields share one angle and differ in azimuth.
-    if (b.pattern == 3) name += fmt::format(" at {:g}°", b.azimuth * (180.0 / M_PI));
+    if (b.pattern == 3) name += fmt::format(" at {:g}°", b.azimuth * (180.0 / kPi));
     return name;
 }

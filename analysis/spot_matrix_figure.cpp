@@ -25,6 +25,15 @@ constexpr double kFill = 0.42;  // the largest radius spans this share of the si
 const Colour kBlack = {0.0, 0.0, 0.0};
 const Colour kGrey = {0.55, 0.55, 0.55};
 const Colour kAiry = {0.85, 0.1, 0.1};
+// The shades of the rings and of the through-focus series, dark through blue
+// and green to red.
+const Colour kShadeDark = {0.10, 0.10, 0.10};
+const Colour kShadeBlue = {0.12, 0.35, 0.80};
+const Colour kShadeCyan = {0.00, 0.60, 0.80};
+const Colour kShadeGreen = {0.10, 0.60, 0.20};
+const Colour kShadeAmber = {0.75, 0.60, 0.00};
+const Colour kShadeOrange = {0.90, 0.40, 0.00};
+const Colour kShadeRed = {0.80, 0.10, 0.10};
 
 int ColumnCount(const SpotMatrix& m) {
     size_t n = 0;
@@ -148,9 +157,8 @@ void DrawLegend(Canvas& c, const SpotMatrix& m, double x, double y) {
 
 Colour RingColour(int ring, int ringCount) {
     // Inner rings blue through green to red at the rim.
-    static const Colour kRings[] = {{0.10, 0.10, 0.10}, {0.12, 0.35, 0.80}, {0.00, 0.60, 0.80},
-                                    {0.10, 0.60, 0.20}, {0.75, 0.60, 0.00}, {0.90, 0.40, 0.00},
-                                    {0.80, 0.10, 0.10}};
+    static const Colour kRings[] = {kShadeDark,  kShadeBlue,   kShadeCyan, kShadeGreen,
+                                    kShadeAmber, kShadeOrange, kShadeRed};
     constexpr int n = sizeof kRings / sizeof kRings[0];
     if (ringCount <= 1) return kRings[0];
     const int i = ring * (n - 1) / std::max(1, ringCount - 1);
@@ -158,9 +166,10 @@ Colour RingColour(int ring, int ringCount) {
 }
 
 Colour SeriesColour(int i) {
-    static const Colour kSeries[] = {{0.10, 0.10, 0.10}, {0.12, 0.35, 0.80}, {0.00, 0.60, 0.80},
-                                     {0.10, 0.60, 0.20}, {0.90, 0.40, 0.00}, {0.80, 0.10, 0.10}};
-    return kSeries[i % 6];
+    static const Colour kSeries[] = {kShadeDark,  kShadeBlue,   kShadeCyan,
+                                     kShadeGreen, kShadeOrange, kShadeRed};
+    constexpr int n = sizeof kSeries / sizeof kSeries[0];
+    return kSeries[i % n];
 }
 
 double SpotMatrixWidth(const SpotMatrix& m) {

@@ -5,11 +5,20 @@
 
 #include <fmt/format.h>
 
+#include "model/constants.h"
+#include "spot/airy.h"
+
 std::string FormatLength(double modelLength, const LengthUnit& unit) {
     return fmt::format("{:.3g} {}", modelLength * unit.perModelUnit, unit.name);
 }
 
-std::string FieldLabel(double thetaDegrees) { return fmt::format("{:g}′", thetaDegrees * 60.0); }
+double WavelengthNm(const ReportUnits& units) {
+    return kWavelength * units.radiusMm * kNanometresPerMillimetre;
+}
+
+std::string FieldLabel(double thetaDegrees) {
+    return fmt::format("{:g}′", thetaDegrees * kArcminPerDegree);
+}
 
 double NiceLengthBelow(double limit) {
     if (!(limit > 0.0)) return 0.0;

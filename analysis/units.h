@@ -5,6 +5,9 @@
 
 #include <string>
 
+constexpr double kMicrometresPerMillimetre = 1000.0;
+constexpr double kNanometresPerMillimetre = 1e6;
+
 struct LengthUnit {
     double perModelUnit;  // multiply a model length by this
     std::string name;     // "R", "mm", "µm"
@@ -15,7 +18,8 @@ struct ReportUnits {
     bool physical() const { return radiusMm > 0.0; }
     // Spot sizes: µm when R is known, else R.
     LengthUnit spot() const {
-        return physical() ? LengthUnit{radiusMm * 1000.0, "µm"} : LengthUnit{1.0, "R"};
+        return physical() ? LengthUnit{radiusMm * kMicrometresPerMillimetre, "µm"}
+                          : LengthUnit{1.0, "R"};
     }
     // Telescope layout: mm when R is known, else R.
     LengthUnit layout() const {
@@ -25,6 +29,9 @@ struct ReportUnits {
 
 // A length in `unit` with three significant digits and the unit's name.
 std::string FormatLength(double modelLength, const LengthUnit& unit);
+
+// The wavelength that the Airy radii imply, in nm, for a radius R in mm.
+double WavelengthNm(const ReportUnits& units);
 
 // A field angle in arcminutes (given in degrees): "0.5′".
 std::string FieldLabel(double thetaDegrees);

@@ -199,7 +199,7 @@ int32_t MouseY(LParam lParam) { return int32_t(HighWord(lParam)); }
 
 }  // namespace
 
-// Lost rays are left out of every picture; the status line says so.
+// Lost rays are left out of every picture; the status text says so.
 void ShowLostRays() {
     if (MainWindow) SetStatusText(MainWindow, LostRaysText(LostRays()));
 }

@@ -10,6 +10,7 @@ LResult MainWindowProcedure(WindowHandle window, unsigned message, WParam wParam
 // Draws the 3D view unless the model is gone or the window has no context yet.
 void RedrawScene();
 
-// The status line that names the rays the trace lost (none: no status line);
-// shown at creation and again whenever the model is rebuilt.
+// The status text at the right of the menu bar that names the rays the trace
+// lost (none: no text); shown at creation and again whenever the model is
+// rebuilt.
 void ShowLostRays();

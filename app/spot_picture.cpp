@@ -6,7 +6,7 @@
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "model/spot_rule.h"
-#include "view3d/palette.h"
+#include "palette/palette.h"
 
 namespace {
 

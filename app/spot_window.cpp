@@ -254,7 +254,7 @@ void OpenSpotWindow(SpotKind kind) {
     // Square, at the right of the screen, in units of m/1024: 400 wide, at
     // x = 875 and y = 100 (F1) or 550 (F2).
     const double m = SmallerScreenSide();
-    const int size = int(m * 0.390625);
+    const int size = int(m * kSpotWindowSideFraction);
     const int x = int(m * 0.8544921875);
     const int y = int(m * k.yInScreenUnits);
     *k.handle =

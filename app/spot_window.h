@@ -17,6 +17,10 @@ struct SpotWindowState {
     bool pixelFormatRefused = false;
 };
 
+// A spot window opens square, its side this fraction of the smaller screen
+// side: 400/1024.
+constexpr double kSpotWindowSideFraction = 0.390625;
+
 extern SpotWindowState F1SpotState;
 extern SpotWindowState F2SpotState;
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/gui/x_grab.h"
-#include "tests/gui/x_session.h"
+#include "xharness/x_grab.h"
+#include "xharness/x_session.h"
 
 namespace {
 

@@ -12,9 +12,13 @@ constexpr double kPrimaryVertexZ = 1.0;
 constexpr double kPrimaryFocusZ = 0.5;
 constexpr double kPathTolerance = 1e-11;
 constexpr double kSineTolerance = 1e-12;
-// A pinned optical path that differs from the axial path of the vertices by
-// more than this describes mirrors that do not pass through their vertices.
-constexpr double kPinnedPathTolerance = 1e-9;
+// A pinned optical path may differ from the axial path of the vertices by
+// rounding only. The axial ray keeps its own path, so a pin further off would
+// move the secondary's axial point from its vertex (by half the difference,
+// for the path to F1) or make the relay's path differ along the fan by the
+// whole difference (for the relay path): half the path tolerance keeps both
+// well inside what the generated mirrors are held to.
+constexpr double kPinnedPathTolerance = 0.5 * kPathTolerance;
 
 const char* const kMirrorNames[kSurfaceCount] = {"entrance plane", "primary",    "secondary",
                                                  "tertiary",       "quaternary", "plane of F2"};
@@ -22,6 +26,19 @@ const char* const kMirrorNames[kSurfaceCount] = {"entrance plane", "primary",   
 // A length of the telescope that is plainly not one: the whole instrument is
 // a few radii of curvature long.
 constexpr double kMaxCoordinate = 10.0;
+
+// A computed figure in a message: a number, or what it is when it is none
+// (fmt writes a NaN as "nan" or "-nan", which tells a designer nothing).
+std::string Shown(double value) {
+    if (std::isnan(value)) return "undefined (not a number)";
+    if (std::isinf(value)) return value > 0 ? "infinite" : "minus infinite";
+    return fmt::format("{}", value);
+}
+
+// What fixes F2's position: the distance from F1, or a position of its own.
+const char* F2Source(const TelescopeDesign& d) {
+    return d.hasF2Z ? "foci.f2_z" : "foci.f1_z + foci.f1_to_f2";
+}
 
 struct NamedValue {
     const char* key;
@@ -41,7 +58,9 @@ void CheckFinite(const TelescopeDesign& d, std::vector<std::string>& messages) {
         {"paths.relay_path", d.hasRelayPath ? d.relayPath : 0.0},
     };
     for (const NamedValue& v : values) {
-        if (!std::isfinite(v.value)) {
+        if (std::isnan(v.value)) {
+            messages.push_back(fmt::format("{} is not a finite number", v.key));
+        } else if (std::isinf(v.value)) {
             messages.push_back(fmt::format("{} = {} is not a finite number", v.key, v.value));
         } else if (std::fabs(v.value) > kMaxCoordinate) {
             messages.push_back(fmt::format("{} = {} is outside the telescope (|value| > {})", v.key,
@@ -49,9 +68,12 @@ void CheckFinite(const TelescopeDesign& d, std::vector<std::string>& messages) {
         }
     }
     for (int c = 0; c < kFieldBundleCount; ++c) {
-        if (!std::isfinite(d.fieldAnglesArcmin[c])) {
-            messages.push_back(fmt::format("field.angles_arcmin[{}] = {} is not a finite number", c,
-                                           d.fieldAnglesArcmin[c]));
+        const double a = d.fieldAnglesArcmin[c];
+        if (std::isnan(a)) {
+            messages.push_back(fmt::format("field.angles_arcmin[{}] is not a finite number", c));
+        } else if (std::isinf(a)) {
+            messages.push_back(
+                fmt::format("field.angles_arcmin[{}] = {} is not a finite number", c, a));
         }
     }
 }
@@ -60,7 +82,9 @@ void CheckFinite(const TelescopeDesign& d, std::vector<std::string>& messages) {
 // focus (z = 0.5) to the concave secondary, which sends it forward to F1 and
 // through the primary's central hole to the tertiary behind the primary; the
 // tertiary sends it back to the quaternary, and the quaternary forward to F2,
-// which lies between the two.
+// which lies between the two. F2 comes after F1 on the way of the light; a
+// design with F2 before F1 is refused for that alone, since the places of
+// the relay mirrors are only meaningful about an F2 beyond F1.
 void CheckOrder(const TelescopeDesign& d, double f2Z, std::vector<std::string>& messages) {
     struct Order {
         bool holds;
@@ -85,13 +109,28 @@ void CheckOrder(const TelescopeDesign& d, double f2Z, std::vector<std::string>& 
         {d.quaternaryZ > d.f1Z,
          fmt::format("mirrors.quaternary_z = {} must lie beyond F1 (foci.f1_z = {})", d.quaternaryZ,
                      d.f1Z)},
-        {d.quaternaryZ < f2Z,
-         fmt::format("mirrors.quaternary_z = {} must lie before F2 (z = {})", d.quaternaryZ, f2Z)},
-        {f2Z < d.tertiaryZ,
-         fmt::format("F2 (z = {}) must lie before the tertiary (mirrors.tertiary_z = {})", f2Z,
-                     d.tertiaryZ)},
     };
     for (const Order& o : order) {
+        if (!o.holds) messages.push_back(o.message);
+    }
+    if (!(f2Z > d.f1Z)) {
+        messages.push_back(
+            d.hasF2Z ? fmt::format("foci.f2_z = {} must lie beyond F1 (foci.f1_z = {})", f2Z, d.f1Z)
+                     : fmt::format("foci.f1_to_f2 = {} must be positive: F2 lies beyond F1, "
+                                   "here at z = {} before foci.f1_z = {}",
+                                   d.f1ToF2, f2Z, d.f1Z));
+        return;
+    }
+    const Order aroundF2[] = {
+        {d.quaternaryZ < f2Z,
+         fmt::format("mirrors.quaternary_z = {} must lie before F2 (z = {}): F2 is at {}",
+                     d.quaternaryZ, f2Z, F2Source(d))},
+        {f2Z < d.tertiaryZ,
+         fmt::format("F2 (z = {}) must lie before the tertiary (mirrors.tertiary_z = {}): F2 is "
+                     "at {}",
+                     f2Z, d.tertiaryZ, F2Source(d))},
+    };
+    for (const Order& o : aroundF2) {
         if (!o.holds) messages.push_back(o.message);
     }
 }
@@ -121,13 +160,13 @@ void CheckPinnedPaths(const TelescopeDesign& d, std::vector<std::string>& messag
     if (d.hasPathToF1 && !(std::fabs(d.pathToF1 - AxialPathToF1(d)) <= kPinnedPathTolerance)) {
         messages.push_back(fmt::format(
             "paths.path_to_f1 = {} differs from the axial path of the vertices ({}) by more "
-            "than {}",
+            "than {}: the secondary would not pass through its vertex (mirrors.secondary_z)",
             d.pathToF1, AxialPathToF1(d), kPinnedPathTolerance));
     }
     if (d.hasRelayPath && !(std::fabs(d.relayPath - AxialRelayPath(d)) <= kPinnedPathTolerance)) {
         messages.push_back(fmt::format(
             "paths.relay_path = {} differs from the axial path of the vertices ({}) by more "
-            "than {}",
+            "than {}: the path from F1 to F2 could not be the same along the axis and off it",
             d.relayPath, AxialRelayPath(d), kPinnedPathTolerance));
     }
 }
@@ -142,15 +181,71 @@ double Distance(const Vec3& a, const Vec3& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// The fan is respaced so that its rays meet the secondary at evenly spaced
+// heights, by an iteration that takes the secondary's height as growing in
+// proportion to the entrance height. Just before the primary's focus the
+// beam's spherical aberration makes it grow far faster than that towards
+// the rim, and the iteration runs away: the entrance heights stop
+// increasing along the fan and the outermost one ends up below the axis.
+// Everything generated from such a fan is wrong, so this one message says
+// why instead of the conditions it breaks downstream.
+bool CheckRespacing(const TelescopeDesign& d, std::vector<std::string>& messages) {
+    const double R = Surfaces[1].semiAperture;
+    int diverged = -1;
+    for (int i = 1; i < ProfileFan.capacity && diverged < 0; ++i) {
+        if (!(FanStages(i)[0].position.y > FanStages(i - 1)[0].position.y)) diverged = i;
+    }
+    if (diverged < 0 && ProfileMaxHeight > R && ProfileMaxHeight <= 1.0) return true;
+    std::string where = diverged < 0
+                            ? std::string()
+                            : fmt::format(
+                                  "fan ray {} starts at entrance height {}, not above the {} of "
+                                  "the ray before; ",
+                                  diverged, Shown(FanStages(diverged)[0].position.y),
+                                  Shown(FanStages(diverged - 1)[0].position.y));
+    messages.push_back(fmt::format(
+        "mirrors.secondary_z = {} lies too close to the primary's focus (z = 0.5) for the "
+        "design rays to be spaced evenly on the secondary: the respacing diverged ({}the "
+        "largest fan height came out as {}, where it must lie between "
+        "aperture.entrance_radius = {} and 1)",
+        d.secondaryZ, where, Shown(ProfileMaxHeight), R));
+    return false;
+}
+
+// The secondary and the relay are generated ray by ray from the ray before,
+// so next to the axis each step is a difference of nearly equal lengths. When
+// the first design rays start close together (a narrow entrance, or a
+// secondary whose respacing bunches them near the axis) the step drowns in
+// rounding: the path comes out wrong, or not at all, within the first few
+// rays and nowhere else. Said beside a failure there, with the figure that
+// spaces them.
+constexpr int kNearAxisRays = 10;
+
+std::string NearAxisCause(int ray) {
+    if (ray < 1 || ray >= kNearAxisRays) return "";
+    return fmt::format(
+        "; next to the axis the design rays start only {} apart, too close together to be "
+        "generated to this precision (a wider aperture.entrance_radius than {} spaces them "
+        "further apart)",
+        Shown(FanStages(1)[0].position.y), Surfaces[1].semiAperture);
+}
+
 void CheckConstructionColumn(std::vector<std::string>& messages) {
     for (int i = 1; i < ProfileFan.capacity; ++i) {
         const double before = Construction.constructionY[i - 1];
         const double here = Construction.constructionY[i];
+        if (!std::isfinite(here)) {
+            messages.push_back(fmt::format(
+                "the tertiary's construction column is not a finite number at fan ray {}: the "
+                "relay cannot be generated from these figures{}",
+                i, NearAxisCause(i)));
+            return;
+        }
         if (!(here < before)) {
             messages.push_back(fmt::format(
                 "the tertiary's construction column does not strictly decrease at fan ray {} "
-                "(y = {} after {}): the relay cannot be generated from these figures",
-                i, here, before));
+                "(y = {} after {}): the relay cannot be generated from these figures{}",
+                i, here, before, NearAxisCause(i)));
             return;
         }
     }
@@ -160,15 +255,18 @@ bool CheckSemiApertures(std::vector<std::string>& messages) {
     bool finite = true;
     for (int k = 2; k <= 4; ++k) {
         const double a = Surfaces[k].semiAperture;
-        if (!std::isfinite(a) || !(a > 0.0)) {
+        if (!std::isfinite(a)) {
+            messages.push_back(
+                fmt::format("the {}'s semi-aperture is not a finite number", kMirrorNames[k]));
+            finite = false;
+        } else if (!(a > 0.0)) {
             messages.push_back(
                 fmt::format("the {}'s semi-aperture came out as {}", kMirrorNames[k], a));
             finite = false;
         }
     }
     if (!std::isfinite(ProfileMaxHeight)) {
-        messages.push_back(
-            fmt::format("the outermost design ray's height came out as {}", ProfileMaxHeight));
+        messages.push_back("the outermost design ray's height is not a finite number");
         finite = false;
     }
     return finite;
@@ -209,19 +307,19 @@ void CheckPathsAndSineCondition(std::vector<std::string>& messages) {
     }
     if (!toF1.Within(kPathTolerance)) {
         messages.push_back(fmt::format(
-            "the optical path to F1 is not constant: fan ray {} differs by {} (tolerance {})",
-            toF1.ray, toF1.deviation, kPathTolerance));
+            "the optical path to F1 is not constant: fan ray {} differs by {} (tolerance {}){}",
+            toF1.ray, Shown(toF1.deviation), kPathTolerance, NearAxisCause(toF1.ray)));
     }
     if (!relay.Within(kPathTolerance)) {
         messages.push_back(
             fmt::format("the optical path from F1 to F2 is not constant: fan ray {} differs by {} "
                         "(tolerance {})",
-                        relay.ray, relay.deviation, kPathTolerance));
+                        relay.ray, Shown(relay.deviation), kPathTolerance));
     }
     if (!sine.Within(kSineTolerance)) {
         messages.push_back(fmt::format(
             "the sine condition at F2 does not hold: fan ray {} misses it by {} (tolerance {})",
-            sine.ray, sine.deviation, kSineTolerance));
+            sine.ray, Shown(sine.deviation), kSineTolerance));
     }
 }
 
@@ -237,7 +335,7 @@ void CheckSingleValuedProfiles(std::vector<std::string>& messages) {
                 messages.push_back(fmt::format(
                     "the {}'s profile folds back over its aperture: at fan ray {} its radius "
                     "{} does not exceed the radius {} of the ray before",
-                    kMirrorNames[k], i, here, before));
+                    kMirrorNames[k], i, Shown(here), Shown(before)));
                 break;
             }
         }
@@ -263,7 +361,35 @@ double CrossingRadiusOfPrimary(const Vec3& a, const Vec3& b) {
     return -1.0;
 }
 
-void CheckPrimaryHole(std::vector<std::string>& messages) {
+// Which figure puts a leg of the beam across the primary outside its hole.
+// From the secondary the beam converges to F1 and opens again towards the
+// tertiary behind the primary, so it is narrowest at the hole when F1 lies
+// near the primary's vertex. The later legs cross the primary only when
+// their mirror or F2 stands in front of its vertex.
+std::string LegCause(const TelescopeDesign& d, int leg) {
+    const double f2Z = F2ZOf(d);
+    if (leg == 2) {
+        return fmt::format(
+            ": F1 (foci.f1_z = {}) lies too far before the primary's vertex (z = 1) for the "
+            "beam from the secondary to narrow into the hole",
+            d.f1Z);
+    }
+    if (leg == 3 && d.quaternaryZ < kPrimaryVertexZ) {
+        return fmt::format(
+            ": the quaternary (mirrors.quaternary_z = {}) stands in front of the primary's "
+            "vertex (z = 1), so the beam to it crosses the primary",
+            d.quaternaryZ);
+    }
+    if (leg == 4 && f2Z < kPrimaryVertexZ) {
+        return fmt::format(
+            ": F2 (z = {}, at {}) lies in front of the primary's vertex (z = 1), so the beam "
+            "to it crosses the primary",
+            f2Z, F2Source(d));
+    }
+    return "";
+}
+
+void CheckPrimaryHole(const TelescopeDesign& d, std::vector<std::string>& messages) {
     const double hole = Surfaces[1].innerRadius;
     const double rim = Surfaces[1].semiAperture;
     const char* const legs[] = {"", "", "between the secondary and the tertiary",
@@ -277,8 +403,8 @@ void CheckPrimaryHole(std::vector<std::string>& messages) {
             if (r > hole && r <= rim) {
                 messages.push_back(fmt::format(
                     "the beam to F2 does not clear the primary's central hole: fan ray {} "
-                    "meets the primary {} at radius {} (the hole's radius is {})",
-                    i, legs[k], r, hole));
+                    "meets the primary {} at radius {} (the hole's radius is {}){}",
+                    i, legs[k], r, hole, LegCause(d, k)));
                 return;
             }
         }
@@ -320,8 +446,10 @@ std::vector<std::string> CheckDesign(const TelescopeDesign& design) {
     CheckFinite(design, messages);
     if (!messages.empty()) return messages;
     CheckOrder(design, F2ZOf(design), messages);
+    // The axial paths of vertices out of order say nothing about a pin.
+    const bool inOrder = messages.empty();
     CheckApertures(design, messages);
-    CheckPinnedPaths(design, messages);
+    if (inOrder) CheckPinnedPaths(design, messages);
     return messages;
 }
 
@@ -333,10 +461,11 @@ std::vector<std::string> DesignWarnings() {
 
 std::vector<std::string> CheckGeneratedMirrors() {
     std::vector<std::string> messages;
+    if (!CheckRespacing(SelectedDesign, messages)) return messages;
     CheckConstructionColumn(messages);
     if (!CheckSemiApertures(messages)) return messages;
     CheckPathsAndSineCondition(messages);
     CheckSingleValuedProfiles(messages);
-    CheckPrimaryHole(messages);
+    CheckPrimaryHole(SelectedDesign, messages);
     return messages;
 }

@@ -14,9 +14,11 @@
 std::vector<std::string> CheckDesign(const TelescopeDesign& design);
 
 // The generated profile fan and meshes, in model coordinates (before the
-// scene is centred): the tertiary's construction column, the semi-apertures,
-// the optical paths to F1 and to F2, the sine condition, single-valued
-// profiles, and the beam to F2 through the primary's central hole.
+// scene is centred): the fan's respacing on the secondary, the tertiary's
+// construction column, the semi-apertures, the optical paths to F1 and to F2,
+// the sine condition, single-valued profiles, and the beam to F2 through the
+// primary's central hole. A failure whose cause is known names the figure of
+// SelectedDesign (the design just generated) that makes it.
 std::vector<std::string> CheckGeneratedMirrors();
 
 // What the generated mirrors lose without being wrong, in model coordinates:

@@ -1,16 +1,15 @@
 #include "design/design_file.h"
 
+#include "files/file_writer.h"
+
 #include <fmt/format.h>
 
-#include <sys/stat.h>
 #include <toml++/toml.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -201,10 +200,29 @@ std::string Number(double value) {
     return text;
 }
 
+// A TOML basic string ("..."), escaped by hand: the library's own writer
+// picks a multi-line literal string for text with a newline, which cannot
+// hold ''' and drops a leading newline. Every control character, the quote
+// and the backslash are escaped; other bytes (UTF-8) go through as they are.
 std::string Quoted(const std::string& text) {
-    std::ostringstream out;
-    out << toml::value<std::string>(text);
-    return out.str();
+    std::string out = "\"";
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (u < 0x20 || u == 0x7f) {
+                    out += fmt::format("\\u{:04X}", u);
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
 }
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -306,37 +324,16 @@ std::string FormatDesignText(const DesignFile& file) {
 
 bool WriteDesignFile(const std::string& path, const DesignFile& file, std::string& error) {
     const std::string text = FormatDesignText(file);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = fmt::format("{}: cannot create a file beside it: {}", path, std::strerror(errno));
+    // A save that would not open again as the same text, name and notes is
+    // refused before anything is written, so saving over the file a design
+    // came from never loses it.
+    DesignFile back;
+    std::string unreadable;
+    if (!ParseDesignText(text, path, back, unreadable) || back.name != file.name ||
+        back.notes != file.notes || FormatDesignText(back) != text) {
+        error = fmt::format("{}: the design would not read back as it is{}", path,
+                            unreadable.empty() ? "" : ": " + unreadable);
         return false;
     }
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    const int writeErrno = errno;
-    const bool complete = written == text.size() && fsync(fd) == 0;
-    const int syncErrno = errno;
-    if (close(fd) != 0 || !complete) {
-        error = fmt::format("{}: cannot write: {}", path,
-                            std::strerror(written == text.size() ? syncErrno : writeErrno));
-        unlink(temporary.c_str());
-        return false;
-    }
-    // mkstemp creates the file readable by its owner only; a design is a
-    // document like any other.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(temporary.c_str(), 0666 & ~mask);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = fmt::format("{}: cannot replace: {}", path, std::strerror(errno));
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, text, &error);
 }

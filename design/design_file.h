@@ -37,7 +37,8 @@ bool ParseDesignText(const std::string& text, const std::string& source, DesignF
 
 // The design as TOML text that reads back to the same bits.
 std::string FormatDesignText(const DesignFile& file);
-// Writes the text to a temporary file beside `path`, flushes it and renames
-// it over `path`, so that a failed save leaves the old file (or none) and no
-// partial one. On failure returns false and sets `error`.
+// Writes the text through a FileWriter (complete or absent, a replaced
+// file's mode kept), after checking that it reads back to the same design,
+// name and notes: a text that would not is refused and nothing is written.
+// On failure returns false and sets `error`.
 bool WriteDesignFile(const std::string& path, const DesignFile& file, std::string& error);

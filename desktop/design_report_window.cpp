@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/atomic_file.h"
 #include "analysis/report_text.h"
 #include "analysis/spot_analysis.h"
 #include "analysis/spots_csv.h"
@@ -26,7 +25,10 @@
 #include "app/main_window.h"
 #include "design/design_file.h"
 #include "desktop/current_planes.h"
+#include "desktop/picture_output.h"
 #include "desktop/screen_fit.h"
+#include "files/file_writer.h"
+#include "files/save_folder.h"
 #include "model/records.h"
 #include "model/telescope_design.h"
 #include "pipeline/model_build.h"
@@ -113,7 +115,7 @@ class DesignReportWindow : public QWidget {
 
   private:
     void Save() {
-        QFileDialog dialog(this, "Save Report", QDir::homePath() + "/report.txt",
+        QFileDialog dialog(this, "Save Report", SaveFolder() + "/report.txt",
                            "Report text (*.txt);;Spots as CSV (*.csv)");
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -123,7 +125,8 @@ class DesignReportWindow : public QWidget {
         if (!path.contains('.')) path += csv ? ".csv" : ".txt";
         std::string error;
         const std::string content = csv ? report.csv : text->toPlainText().toStdString();
-        if (!WriteFileAtomically(path.toStdString(), content, &error))
+        RememberSaveFolder(LocalPath(path));
+        if (!WriteFileAtomically(LocalPath(path), content, &error))
             QMessageBox::warning(this, "Catoptrix", QString::fromStdString(error));
     }
 

@@ -8,9 +8,10 @@
 #include <QPointer>
 #include <QTextBrowser>
 
+#include "model/constants.h"
 #include "model/field_bundles.h"
 #include "model/records.h"
-#include "view3d/palette.h"
+#include "palette/palette.h"
 #include "view3d/scene_drawing.h"
 
 namespace {
@@ -63,7 +64,8 @@ QString LegendRow(int paletteIndex, const QString& what) {
 }
 
 QString FieldName(int c) {
-    return QString("%1\u2032 field").arg(FieldOfBundle(c).thetaDegrees * 60.0, 0, 'g', 3);
+    return QString("%1\u2032 field")
+        .arg(FieldOfBundle(c).thetaDegrees * kArcminPerDegree, 0, 'g', 3);
 }
 
 QString BindingsHtml() {

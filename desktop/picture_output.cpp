@@ -1,24 +1,30 @@
 // The picture dialogs. A picture is rendered offscreen by the window's own
-// drawing at the size asked for, then written whole: a PNG goes through a
-// temporary file that replaces the target only once it is complete.
+// drawing at the size asked for, then written whole through the file writer,
+// which replaces the target only once the file is complete.
 #include "desktop/picture_output.h"
 
-#include "analysis/cairo_canvas.h"
+#include <cstdlib>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "analysis/cairo_canvas.h"
+#include "files/file_writer.h"
+#include "files/save_folder.h"
 
 namespace {
 
@@ -40,6 +46,7 @@ bool Render(const WindowPicture& picture, int scale, QImage* image) {
 }
 
 QString PicturesFolder() {
+    if (!HasHome()) return SaveFolder();
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!pictures.isEmpty() && QDir(pictures).exists()) return pictures;
     return QDir::homePath();
@@ -63,29 +70,59 @@ void Complain(QWidget* parent, const QString& text) {
     QMessageBox::warning(parent, "Catoptrix", text);
 }
 
+// The title above the picture, the picture as large as the page allows.
+bool PrintPage(QPagedPaintDevice& device, const QImage& image, const QString& title) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    const QRect page = painter.viewport();
+    QFont font = painter.font();
+    font.setPointSizeF(12);
+    painter.setFont(font);
+    const int titleHeight = painter.fontMetrics().height() * 2;
+    painter.drawText(QRect(page.left(), page.top(), page.width(), titleHeight),
+                     Qt::AlignLeft | Qt::AlignTop, title);
+    const QSize room(page.width(), page.height() - titleHeight);
+    const QSize fitted = image.size().scaled(room, Qt::KeepAspectRatio);
+    painter.drawImage(QRect(QPoint(page.left(), page.top() + titleHeight), fitted), image);
+    return painter.end();
+}
+
 }  // namespace
 
+bool HasHome() {
+    const char* home = std::getenv("HOME");
+    return home && *home;
+}
+
+QString SaveFolder() {
+    if (HasHome()) return QDir::homePath();
+    return QFile::decodeName(QByteArray::fromStdString(ProposedSaveFolder()));
+}
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString CannotWrite(const QString& path, const std::string& error) {
+    const QString reason = QString::fromStdString(error);
+    // The writer's reasons name the file already.
+    if (error.rfind(LocalPath(path), 0) == 0) return "Cannot write the file: " + reason;
+    return QString("Cannot write %1: %2").arg(path, reason);
+}
+
+// Encoded in memory, then written by the programs' one file writer (its
+// policy on links and devices, its mode keeping, complete or absent).
 bool WritePngImage(const QImage& image, const QString& path, std::string* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString().toStdString();
-        return false;
-    }
-    if (!image.save(&file, "PNG")) {
-        file.cancelWriting();
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         *error = "the image could not be encoded";
         return false;
     }
-    if (!file.commit()) {
-        *error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(LocalPath(path), png.toStdString(), error);
 }
 
 void SuggestPdfWhenNoPrinter(QPrinter& printer, const QString& documentName) {
     if (QPrinterInfo::availablePrinters().isEmpty())
-        printer.setOutputFileName(QDir::homePath() + "/" + documentName + ".pdf");
+        printer.setOutputFileName(SaveFolder() + "/" + documentName + ".pdf");
 }
 
 bool AskPictureFile(QWidget* parent, const QString& name, int width, int height, bool offerSvg,
@@ -113,6 +150,7 @@ bool AskPictureFile(QWidget* parent, const QString& name, int width, int height,
                      (!choice->path.contains('.') && dialog.selectedNameFilter().contains("svg")));
     if (!choice->path.contains('.')) choice->path += choice->svg ? ".svg" : ".png";
     choice->scale = size->currentData().toInt();
+    RememberSaveFolder(LocalPath(choice->path));
     return true;
 }
 
@@ -127,7 +165,7 @@ void SavePictureDialog(const WindowPicture& picture) {
     if (choice.svg) {
         const double w = picture.width, h = picture.height;
         written = WriteSvgFigure(
-            choice.path.toStdString(),
+            LocalPath(choice.path),
             {w, h, [&picture, w, h](Canvas& c) { picture.drawVector(c, w, h); }}, &error);
     } else {
         QImage image;
@@ -137,9 +175,7 @@ void SavePictureDialog(const WindowPicture& picture) {
         }
         written = WritePngImage(image, choice.path, &error);
     }
-    if (!written)
-        Complain(focus.Parent(),
-                 QString("Cannot write %1: %2").arg(choice.path, QString::fromStdString(error)));
+    if (!written) Complain(focus.Parent(), CannotWrite(choice.path, error));
 }
 
 void PrintPictureDialog(const WindowPicture& picture) {
@@ -156,21 +192,32 @@ void PrintPictureDialog(const WindowPicture& picture) {
         Complain(focus.Parent(), "The picture could not be drawn for printing.");
         return;
     }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        Complain(focus.Parent(), "The printer could not be opened.");
+    // Printing to a PDF file goes through the file writer like every other
+    // save (a link, a FIFO or a device at the name is refused; the file is
+    // complete or absent); a real printer takes the page from QPrinter.
+    const bool toFile =
+        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    const QString title = QString::fromStdString(picture.title);
+    if (!toFile) {
+        if (!PrintPage(printer, image, title))
+            Complain(focus.Parent(), "The printer could not be opened.");
         return;
     }
-    // The title above the picture, the picture as large as the page allows.
-    const QRect page = painter.viewport();
-    QFont font = painter.font();
-    font.setPointSizeF(12);
-    painter.setFont(font);
-    const int titleHeight = painter.fontMetrics().height() * 2;
-    painter.drawText(QRect(page.left(), page.top(), page.width(), titleHeight),
-                     Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(picture.title));
-    const QSize room(page.width(), page.height() - titleHeight);
-    const QSize fitted = image.size().scaled(room, Qt::KeepAspectRatio);
-    painter.drawImage(QRect(QPoint(page.left(), page.top() + titleHeight), fitted), image);
-    painter.end();
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(printer.pageLayout());
+        writer.setResolution(printer.resolution());
+        writer.setTitle(printer.docName());
+        writer.setCreator(printer.creator());
+        if (!PrintPage(writer, image, title)) {
+            Complain(focus.Parent(), "The PDF could not be drawn.");
+            return;
+        }
+    }
+    std::string error;
+    if (!WriteFileAtomically(LocalPath(printer.outputFileName()), pdf.toStdString(), &error))
+        Complain(focus.Parent(), CannotWrite(printer.outputFileName(), error));
 }

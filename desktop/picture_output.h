@@ -29,5 +29,14 @@ bool AskPictureFile(QWidget* parent, const QString& name, int width, int height,
 // Writes the image as a PNG file, whole or not at all; false with the reason.
 bool WritePngImage(const QImage& image, const QString& path, std::string* error);
 // With no printer the print dialog offers printing to a PDF file: name one, in
-// the home folder after the document.
+// the save folder after the document.
 void SuggestPdfWhenNoPrinter(QPrinter& printer, const QString& documentName);
+
+// The folder a save dialog starts in: the home folder; without HOME the last
+// folder saved in, else the current folder (never the file system's root).
+QString SaveFolder();
+bool HasHome();
+// A file name as the system takes it.
+std::string LocalPath(const QString& path);
+// The message of a failed save of `path`, naming it once.
+QString CannotWrite(const QString& path, const std::string& error);

@@ -247,16 +247,13 @@ class SpotMatrixWindow : public QWidget {
             // The figure as vectors, drawn by the same code through Cairo.
             const SpotMatrix m = CurrentPlanesMatrix();
             ok = WriteSvgFigure(
-                choice.path.toStdString(),
+                LocalPath(choice.path),
                 {SpotMatrixWidth(m), SpotMatrixHeight(m), [m](Canvas& c) { DrawSpotMatrix(c, m); }},
                 &error);
         } else {
             ok = WritePngImage(Picture(choice.scale), choice.path, &error);
         }
-        if (!ok)
-            QMessageBox::warning(
-                this, "Catoptrix",
-                QString("Cannot write %1: %2").arg(choice.path, QString::fromStdString(error)));
+        if (!ok) QMessageBox::warning(this, "Catoptrix", CannotWrite(choice.path, error));
     }
 
     void Print() {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "model/constants.h"
 #include "model/records.h"
 
 // Appends one annulus to `surface`. zOf(x, y, onOuterCircle) gives each
@@ -18,7 +19,6 @@ bool AppendAnnulus(SurfaceRecord& surface, double rIn, double rOut, ZOf zOf) {
     if (sectors <= 0) return true;
     if (surface.triangleCount + 2 * sectors > kTriangleCapacity) return false;
 
-    constexpr double kDegToRad = 0.017453292519943295;
     const double delta = (360.0 / sectors) * kDegToRad;
     auto corner = [&](double r, double cosA, double sinA, bool outer) {
         const double x = r * cosA;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "model/constants.h"
 #include "model/ray_tables.h"
 #include "model/telescope_design.h"
 
@@ -94,7 +95,7 @@ void SetDesignParameters() {
     F1NominalZ = design.f1Z;
     F2NominalZ = F2ZOf(design);
     for (int c = 0; c < kFieldBundleCount; ++c) {
-        FieldAnglesDegrees[c] = design.fieldAnglesArcmin[c] / 60.0;
+        FieldAnglesDegrees[c] = design.fieldAnglesArcmin[c] / kArcminPerDegree;
     }
 
     // Vertex z and semi-aperture of the six surfaces: the entrance plane, the

@@ -4,13 +4,12 @@
 
 #include <cmath>
 
+#include "model/constants.h"
 #include "model/ray_tracer.h"
 #include "model/records.h"
 #include "model/trace_log.h"
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 void StartAndTrace(RayRecord& ray, double x, double y, int fanIndex) {
     ray.status = 1;

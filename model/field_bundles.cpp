@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/constants.h"
 #include "model/ray_tables.h"
 #include "model/skew_tracer.h"
 #include "model/telescope_design.h"
@@ -18,9 +19,6 @@
 #include "platform/tone.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
-constexpr double kDegToRad = 0.017453292519943295;
 
 // One field ray: bundle c, ring r, ray j, built from its template with direction d.
 struct FieldRayJob {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "model/constants.h"
 #include "model/field_bundles.h"
 #include "model/ray_tables.h"
 
@@ -30,7 +31,8 @@ std::vector<LostRayGroup> LostRays() {
     // Pattern 1 uses one table for every field set: it is counted once.
     const int sets = BundlePattern == 1 ? 1 : kFieldBundleCount;
     for (int c = 0; c < sets; ++c)
-        AddLostRings(ActiveFieldBundle(c), c, FieldOfBundle(c).thetaDegrees * 60.0, groups);
+        AddLostRings(ActiveFieldBundle(c), c, FieldOfBundle(c).thetaDegrees * kArcminPerDegree,
+                     groups);
     return groups;
 }
 

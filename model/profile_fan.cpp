@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/constants.h"
 #include "model/first_guess.h"
 #include "model/ray_tracer.h"
 #include "model/records.h"
@@ -53,7 +54,7 @@ double RespaceFanRay(int i, double target, double Y2, double R) {
     double& startHeight = FanRay(i).stages[0].position.y;
     double h = (target / Y2) * R;
     double err = -target / target;
-    for (int traces = 0; traces < 100 && std::fabs(err) > 1e-14; ++traces) {
+    for (int traces = 0; traces < 100 && std::fabs(err) > kIterationTolerance; ++traces) {
         const double y = TraceRay(&FanRay(i), kEntranceStage, kSecondaryStage, i, kLookupMode)
                              .position.y;  // height on the secondary
         err = (y - target) / target;

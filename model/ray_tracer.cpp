@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "model/constants.h"
 #include "model/trace_lane.h"
 #include "model/trace_log.h"
 
@@ -14,7 +15,6 @@ void (*ObserveReferenceLookup)(double yX, int index) = nullptr;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr int kLastFanRay = kFanRayCount - 1;
 
 bool constructionColumnDecreases = false;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "model/constants.h"
 #include "model/first_guess.h"
 #include "model/ray_tracer.h"
 #include "model/trace_lane.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTolerance = 1e-14;  // radius and height convergence
 constexpr int kTracesPerPass = 5000;
 constexpr int kPassesPerMirror = 300;
 constexpr double kAngleTolerance = 3e-8;  // radians
@@ -73,7 +72,7 @@ bool SearchHit(int s, const Vec3& P, const Vec3& d, Vec3& hit) {
     hit = {skew.X, skew.Y, zRef};
     double dz = std::fabs(zRef - P.z);  // stands in for the first change
     int passes = 0;
-    while (std::fabs(dz) > kTolerance) {
+    while (std::fabs(dz) > kIterationTolerance) {
         if (passes == kPassesPerMirror) return false;
         ++passes;
 
@@ -90,7 +89,7 @@ bool SearchHit(int s, const Vec3& P, const Vec3& d, Vec3& hit) {
             h = h - gain * delta;
             SetWorkStart(onYAxis, h);
             if (h > H) return false;
-            if (std::fabs(delta) <= kTolerance) break;
+            if (std::fabs(delta) <= kIterationTolerance) break;
             if (traces == kTracesPerPass) return false;
         }
         h = h + gain * delta;  // the height whose trace converged; the start stays as it is

@@ -23,7 +23,7 @@ struct WindowRecord {
     bool sizeReported = false;  // a MsgSize has been sent
     unsigned reportedSizeType = SizeRestored;
     int reportedWidth = 0, reportedHeight = 0;
-    std::string statusText;  // the status line, "" for none
+    std::string statusText;  // the status text, "" for none
     void* native = nullptr;  // backend state, private to the backend
 };
 

@@ -32,7 +32,10 @@ bool IsInput(unsigned message) {
         case MsgChar:
         case MsgMouseMove:
         case MsgLButtonDown:
-        case MsgLButtonUp: return true;
+        case MsgLButtonUp:
+        // A wheel notch changes the view as a key does: a burst of them is
+        // drawn once, after the last.
+        case MsgMouseWheel: return true;
         default: return false;
     }
 }

@@ -183,11 +183,11 @@ struct Rect {
 // The drawing area under the menu bar: left = top = 0, right/bottom = width/height in device
 // pixels.
 bool GetClientRect(WindowHandle window, Rect& rect);
-// A line of text along the bottom of the window's frame, below the drawing area
-// ("" removes it). Meant to be set before the window is first shown: a line that
-// appears later takes its height from the drawing area, which is then resized.
+// A short line of text at the right end of the window's menu bar ("" removes
+// it). It takes nothing from the drawing area, whenever it is set; a window
+// without a menu keeps the text but shows none.
 void SetStatusText(WindowHandle window, const std::string& text);
-// The status line as last set ("" for none).
+// The status text as last set ("" for none).
 std::string StatusText(WindowHandle window);
 
 struct ScreenSize {

@@ -142,7 +142,8 @@ class PulseConnection {
         const std::size_t count =
             std::size_t(SampleRate) * std::size_t(std::max(tone.durationMs, 0)) / 1000;
         std::vector<int16_t> samples(count);
-        const double step = 2.0 * 3.141592653589793 * tone.frequencyHz / SampleRate;
+        // The C library's pi: the program's own (model/constants.h) is in a layer above.
+        const double step = 2.0 * M_PI * tone.frequencyHz / SampleRate;
         for (std::size_t i = 0; i < count; ++i)
             samples[i] = int16_t(std::lround(12000.0 * std::sin(step * i)));
         return samples;

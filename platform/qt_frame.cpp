@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QStatusBar>
 #include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 #include <cmath>
@@ -189,21 +188,23 @@ void QtFrame::BuildMenuBar(const MenuDescription& menu) {
     }
 }
 
-// A permanent label, not a status message: menus clear messages as the pointer
-// passes over their items.
+// The status text sits in the menu bar's right corner, not in a status bar
+// under the drawing area: the drawing area is the whole client below the menu
+// bar, and the picture's aspect follows from that client alone. A frame
+// without a menu bar has no place for it (the text stays in the window's
+// record all the same).
 void QtFrame::ShowStatusText(const std::string& text) {
-    if (text.empty()) {
-        if (QStatusBar* bar = findChild<QStatusBar*>()) bar->hide();
-        return;
-    }
+    if (!record->menu) return;
     if (!statusLabel) {
-        statusBar()->setSizeGripEnabled(false);
-        statusBar()->setFocusPolicy(Qt::NoFocus);
-        statusLabel = new QLabel(statusBar());
-        statusBar()->addWidget(statusLabel, 1);
+        statusLabel = new QLabel(menuBar());
+        statusLabel->setFocusPolicy(Qt::NoFocus);
+        // Clear of the frame's right edge, on the menu titles' baseline.
+        statusLabel->setContentsMargins(0, 0, 8, 0);
+        statusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        menuBar()->setCornerWidget(statusLabel, Qt::TopRightCorner);
     }
     statusLabel->setText(QString::fromStdString(text));
-    statusBar()->show();
+    statusLabel->setVisible(!text.empty());
 }
 
 void QtFrame::ForwardKey(QKeyEvent* event) {

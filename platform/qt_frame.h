@@ -47,7 +47,7 @@ class QtFrame : public QMainWindow {
     void ClientSize(int& width, int& height) const;
     unsigned SizeTypeNow() const;
     void ReportSize();
-    // The status line under the drawing area; "" hides it.
+    // The status text, in the menu bar's right corner; "" hides it.
     void ShowStatusText(const std::string& text);
 
     // Neither destroyed from outside nor being deleted.

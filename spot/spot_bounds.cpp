@@ -2,13 +2,12 @@
 // around it. Lost rays (status 0) have no spot and are skipped.
 #include <cassert>
 
+#include "model/constants.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "spot/spot_view.h"
 
 namespace {
-
-constexpr double kEmptyBound = 1.9e60;
 
 struct SpotBox {
     double xMin, xMax, yMin, yMax;

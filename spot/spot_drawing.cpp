@@ -10,8 +10,8 @@
 
 #include "model/ray_tables.h"
 #include "model/records.h"
+#include "palette/palette.h"
 #include "spot/spot_view.h"
-#include "view3d/palette.h"
 
 namespace {
 

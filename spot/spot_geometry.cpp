@@ -2,6 +2,7 @@
 // cross on the nominal plane and the chords of the Airy circle.
 #include <cmath>
 
+#include "model/constants.h"
 #include "spot/spot_view.h"
 
 bool MarkerCrossCentre(const RayRecord& ray, int g, double nominalZ, SpotPoint* centre) {
@@ -17,8 +18,7 @@ bool MarkerCrossCentre(const RayRecord& ray, int g, double nominalZ, SpotPoint* 
 
 void AiryCircleSegments(double cx, double cy, double radius,
                         SpotSegment segments[kAiryCircleSegments]) {
-    constexpr double kDegree = 0.017453292519943295;  // pi / 180
-    const double step = 10 * kDegree;
+    const double step = 10 * kDegToRad;
     // NOTE: the angle is a running sum, not i x step, so its rounding matches
     // the way the circle has always been drawn.
     double a = -step;

@@ -5,14 +5,11 @@
 #include <cmath>
 
 #include "model/records.h"
+#include "spot/airy.h"
 
 double observationPlaneZ[3] = {0.0, 0.0, 0.0};
 double AiryRadiusF1 = 0.0;
 double AiryRadiusF2 = 0.0;
-
-namespace {
-constexpr double kAiryProduct = 3.05e-6;  // 1.22 x wavelength, model units
-}
 
 // N at F1 is the axial distance from the secondary's rim to F1 over the
 // diameter of the secondary. The scene centring moves F1Z and rimZ alike, so

@@ -7,12 +7,11 @@
 
 #include <cmath>
 
+#include "spot/airy.h"
 #include "spot/spot_statistics.h"
 
 namespace {
 
-constexpr double kAiryProduct = 3.05e-6;  // 1.22 x wavelength, model units
-constexpr double kWavelength = kAiryProduct / 1.22;
 constexpr double kDepthsEitherSide = 2.0;
 constexpr int kStepsEitherSide = 20;
 

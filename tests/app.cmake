@@ -21,21 +21,28 @@ catoptrix_add_test(app_startup_failure_test LABEL gl
 
 if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   catoptrix_add_test(app_gui_test LABEL gui TIMEOUT 900
-    SOURCES gui/x_session.cpp gui/x_grab.cpp gui/viewer_session.cpp gui/main_window_gui_test.cpp
+    SOURCES gui/viewer_session.cpp gui/main_window_gui_test.cpp
             gui/spot_window_gui_test.cpp gui/key_burst_gui_test.cpp gui/window_frame_gui_test.cpp
             gui/viewer_additions_gui_test.cpp gui/spot_matrix_gui_test.cpp
             gui/design_report_gui_test.cpp
-    LIBS)
+    LIBS catoptrix_xharness)
   target_compile_definitions(app_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>"
                              CATOPTRIX_REPORT_TOOL="$<TARGET_FILE:catoptrix-report>")
   target_link_libraries(app_gui_test PRIVATE PkgConfig::GUI_TEST_XCB)
   add_dependencies(app_gui_test catoptrix catoptrix-report)
 
+  # The viewer's saves under the writers' policy.
+  catoptrix_add_test(file_saving_gui_test LABEL gui TIMEOUT 600
+    SOURCES gui/viewer_session.cpp gui/file_saving_gui_test.cpp
+    LIBS catoptrix_xharness PkgConfig::GUI_TEST_XCB)
+  target_compile_definitions(file_saving_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
+  add_dependencies(file_saving_gui_test catoptrix)
+
   # The viewer where it cannot work, and the ways its windows end.
   catoptrix_add_test(viewer_faults_gui_test LABEL gui TIMEOUT 900
-    SOURCES gui/x_session.cpp gui/x_grab.cpp gui/viewer_session.cpp
+    SOURCES gui/viewer_session.cpp
             gui/environment_faults_gui_test.cpp gui/quit_paths_gui_test.cpp
-    LIBS PkgConfig::GUI_TEST_XCB)
+    LIBS catoptrix_xharness PkgConfig::GUI_TEST_XCB)
   target_compile_definitions(viewer_faults_gui_test PRIVATE
     CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>" CATOPTRIX_REPORT="$<TARGET_FILE:catoptrix-report>")
   add_dependencies(viewer_faults_gui_test catoptrix catoptrix-report)

@@ -204,8 +204,7 @@ TEST_F(DesignViewerTest, ChangesMarkTheTitleUntilTheyAreSaved) {
     SendCommand(MainWindow, IDM_SAVE_DESIGN_AS);
     PumpMessages();
     ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-    EXPECT_NE(RecordedMessageBoxes()[0].text.find("cannot create a file beside it"),
-              std::string::npos);
+    EXPECT_NE(RecordedMessageBoxes()[0].text.find("no such folder"), std::string::npos);
     EXPECT_EQ(GetWindowTitle(MainWindow), "Catoptrix - mine.toml");
 
     // A cancelled chooser does nothing at all.

@@ -1,7 +1,9 @@
 // When the main window draws: an isolated key draws at once; a burst of input
 // already queued draws once, after the last message, and ends in the picture
 // that the same keys handled one by one give; queued redraw requests draw
-// once; opening a spot window draws the main window once at most.
+// once; a burst of wheel notches, whole or in parts, draws once in the
+// picture of the notches one by one; opening a spot window draws the main
+// window once at most.
 #include <cstring>
 #include <vector>
 
@@ -82,6 +84,57 @@ TEST_F(RedrawTest, AQueuedBurstDrawsOnceInThePictureOfTheKeysOneByOne) {
         EXPECT_EQ(draws, 1) << "last input " << char(last);
         EXPECT_TRUE(SamePicture(oneByOne, MainPicture())) << "last input " << char(last);
         EXPECT_EQ(std::memcmp(matrix, View.viewMatrix, sizeof matrix), 0);
+        ResetToStartUpView();
+        draws = 0;
+    }
+}
+
+// Wheel bursts whose parts add up to whole notches, so the partial-notch
+// remainder is back at zero after each.
+struct WheelBurst {
+    const char* what;
+    std::vector<int> deltas;
+    int steps;  // zoom steps the burst makes, each drawn when handled one by one
+};
+
+std::vector<int> Notches(int count, int delta) { return std::vector<int>(size_t(count), delta); }
+
+std::vector<WheelBurst> WheelBursts() {
+    std::vector<int> endsInParts = Notches(100, 120);
+    endsInParts.push_back(60);  // half a notch forward and back again: no step, no picture
+    endsInParts.push_back(-60);
+    return {
+        {"100 notches away", Notches(100, 120), 100},
+        {"100 notches towards", Notches(100, -120), 100},
+        {"200 half notches", Notches(200, 60), 100},
+        {"100 notches, then parts that make none", endsInParts, 100},
+    };
+}
+
+void Wheel(int delta, bool queue) {
+    if (queue)
+        PostMessage(MainWindow, MsgMouseWheel, MakeWheelWParam(delta), MakeLParam(500, 500));
+    else
+        SendMessage(MainWindow, MsgMouseWheel, MakeWheelWParam(delta), MakeLParam(500, 500));
+}
+
+TEST_F(RedrawTest, AQueuedWheelBurstDrawsOnceInThePictureOfTheNotchesOneByOne) {
+    for (const WheelBurst& burst : WheelBursts()) {
+        for (int delta : burst.deltas) {
+            Wheel(delta, false);
+            PumpMessages();
+        }
+        const WindowPixels oneByOne = MainPicture();
+        const ViewState viewOneByOne = View;
+        EXPECT_EQ(draws, burst.steps) << burst.what;
+
+        ResetToStartUpView();
+        draws = 0;
+        for (int delta : burst.deltas) Wheel(delta, true);
+        PumpMessages();
+        EXPECT_EQ(draws, 1) << burst.what;
+        EXPECT_EQ(std::memcmp(&viewOneByOne, &View, sizeof View), 0) << burst.what;
+        EXPECT_TRUE(SamePicture(oneByOne, MainPicture())) << burst.what;
         ResetToStartUpView();
         draws = 0;
     }

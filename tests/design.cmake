@@ -17,8 +17,8 @@ add_dependencies(design_report_test catoptrix-report)
 # The viewer with designs, in its own X server.
 if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   catoptrix_add_test(design_gui_test LABEL gui TIMEOUT 600
-    SOURCES gui/x_session.cpp gui/x_grab.cpp gui/viewer_session.cpp gui/design_gui_test.cpp
-    LIBS PkgConfig::GUI_TEST_XCB)
+    SOURCES gui/viewer_session.cpp gui/design_gui_test.cpp
+    LIBS catoptrix_xharness PkgConfig::GUI_TEST_XCB)
   target_compile_definitions(design_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>"
     CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
   add_dependencies(design_gui_test catoptrix)

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -186,13 +189,13 @@ TEST(DesignFile, AFailedSaveLeavesTheOldFileAndNoPartialOne) {
     const DesignFile builtin{"", "", BuiltinDesign()};
     // Into a folder that does not exist: nothing is created anywhere.
     EXPECT_FALSE(WriteDesignFile(dir / "no/such/d.toml", builtin, error));
-    EXPECT_NE(error.find("cannot create a file beside it"), std::string::npos) << error;
-    // Over a folder: the rename fails, the folder stays and no temporary file
-    // is left beside it.
+    EXPECT_NE(error.find("no such folder"), std::string::npos) << error;
+    // Over a folder: refused, the folder stays and no temporary file is left
+    // beside it.
     fs::create_directory(dir / "taken");
     WriteText(dir / "taken/keep", "kept");
     EXPECT_FALSE(WriteDesignFile(dir / "taken", builtin, error));
-    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    EXPECT_NE(error.find("is a folder, not a file"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(dir / "taken"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     // Over an existing design the new one replaces it whole.
@@ -200,6 +203,94 @@ TEST(DesignFile, AFailedSaveLeavesTheOldFileAndNoPartialOne) {
     ASSERT_TRUE(WriteDesignFile(dir / "old.toml", builtin, error)) << error;
     DesignFile back;
     EXPECT_TRUE(ReadDesignFile(dir / "old.toml", back, error)) << error;
+}
+
+// Texts built from the pieces that trip a TOML writer: quotes of every kind,
+// the multi-line delimiters, backslashes, newlines at either end, every
+// control character, and non-ASCII UTF-8 (two, three and four bytes).
+std::string ArbitraryText(std::mt19937& random) {
+    static const char* const kPieces[] = {"\"",
+                                          "'",
+                                          "'''",
+                                          "\"\"\"",
+                                          "\\",
+                                          "\\n",
+                                          "\n",
+                                          "\r\n",
+                                          "\t",
+                                          "a",
+                                          " ",
+                                          "#",
+                                          "=",
+                                          "[x]",
+                                          "\\u00e9",
+                                          "\xc3\xa9",
+                                          "\xc2\xb5m",
+                                          "\xe2\x80\xb2",
+                                          "\xf0\x9d\x84\x9e",
+                                          "\x7f",
+                                          "name = \"x\"",
+                                          "\"\"\"\n'''"};
+    const int pieces = static_cast<int>(std::size(kPieces));
+    std::uniform_int_distribution<int> length(0, 12), piece(0, 2 * pieces - 1);
+    std::string text;
+    for (int n = length(random); n > 0; --n) {
+        const int p = piece(random);
+        if (p < pieces) {
+            text += kPieces[p];
+        } else {
+            text += static_cast<char>(1 + p % 31);  // a control character, never NUL
+        }
+    }
+    return text;
+}
+
+// Every name and note the program can save reads back as it was: saved,
+// read from the file, and equal to the byte.
+TEST(DesignFile, EverySavedNameAndNoteReadsBackEqual) {
+    TempDir dir;
+    std::mt19937 random(20270102);
+    std::vector<DesignFile> designs = {
+        {"", "", BuiltinDesign()},
+        {"'''", "'''\nnotes\n'''", BuiltinDesign()},
+        {"\"\"\"", "\nleading and trailing newlines\n\n", BuiltinDesign()},
+        {"back\\slash", std::string("nul \0 inside", 12), BuiltinDesign()},
+        {"\x01\x1f\x7f", "\xe6\x9c\x9b\xe9\x81\xa0\xe9\x8f\xa1 \xf0\x9f\x94\xad", BuiltinDesign()},
+    };
+    for (int i = 0; i < 500; ++i)
+        designs.push_back({ArbitraryText(random), ArbitraryText(random), BuiltinDesign()});
+    for (const DesignFile& original : designs) {
+        std::string error;
+        ASSERT_TRUE(WriteDesignFile(dir / "d.toml", original, error)) << error;
+        DesignFile back;
+        ASSERT_TRUE(ReadDesignFile(dir / "d.toml", back, error)) << error << "\n"
+                                                                 << FormatDesignText(original);
+        EXPECT_EQ(back.name, original.name);
+        EXPECT_EQ(back.notes, original.notes);
+        ExpectSameDesign(back.design, original.design);
+    }
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A design whose text would not read back (a note that is not UTF-8, or one
+// longer than a note may be) is refused before the file is touched: saving
+// over the file it came from keeps the good design there.
+TEST(DesignFile, ASaveThatWouldNotReadBackLeavesTheFileAsItWas) {
+    TempDir dir;
+    std::string error;
+    const DesignFile good{"good", "", BuiltinDesign()};
+    ASSERT_TRUE(WriteDesignFile(dir / "d.toml", good, error)) << error;
+    const std::string before = FileText(dir / "d.toml");
+    for (const std::string& notes : {std::string("\xff\xfe not UTF-8"), std::string(70000, 'x')}) {
+        EXPECT_FALSE(WriteDesignFile(dir / "d.toml", {"good", notes, BuiltinDesign()}, error));
+        EXPECT_NE(error.find("would not read back"), std::string::npos) << error;
+        EXPECT_EQ(FileText(dir / "d.toml"), before);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -18,7 +18,11 @@ add_dependencies(report_tool_test catoptrix-report)
 add_library(catoptrix_report_run STATIC report_tool_run.cpp)
 target_include_directories(catoptrix_report_run PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(catoptrix_report_run PUBLIC CATOPTRIX_REPORT="$<TARGET_FILE:catoptrix-report>")
-foreach(name report_tool_errors report_tool_analysis)
+foreach(name report_tool_errors report_tool_analysis report_tool_files)
   catoptrix_add_test(${name}_test LABEL unit SOURCES ${name}_test.cpp LIBS catoptrix_report_run)
   add_dependencies(${name}_test catoptrix-report)
 endforeach()
+
+# The writer every output goes through.
+catoptrix_add_test(file_writer_test LABEL unit SOURCES file_writer_test.cpp
+                   LIBS catoptrix_files catoptrix_report_run)

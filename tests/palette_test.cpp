@@ -3,8 +3,8 @@
 // replaced here by a scripted one that counts its calls.
 #include <gtest/gtest.h>
 
+#include "palette/palette.h"
 #include "platform/platform.h"
-#include "view3d/palette.h"
 
 namespace {
 int NextValue = 0;

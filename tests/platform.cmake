@@ -18,7 +18,7 @@ if(CATOPTRIX_BUILD_GUI)
   add_executable(platform_demo ${CMAKE_CURRENT_LIST_DIR}/platform_demo.cpp)
   target_link_libraries(platform_demo PRIVATE catoptrix_platform_qt)
   catoptrix_add_test(platform_gui_test LABEL gui TIMEOUT 180
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_gui_test.cpp ${CMAKE_CURRENT_LIST_DIR}/gui/x_session.cpp)
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_gui_test.cpp LIBS catoptrix_xharness)
   target_compile_definitions(platform_gui_test PRIVATE PLATFORM_DEMO="$<TARGET_FILE:platform_demo>")
   add_dependencies(platform_gui_test platform_demo)
 endif()

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gui/x_session.h"
+#include "xharness/x_session.h"
 
 namespace {
 std::string Capture(const std::string& command) {

@@ -19,8 +19,8 @@ catoptrix_add_test(app_environment_faults_test LABEL gl
 
 if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   catoptrix_add_test(environment_gui_test LABEL gui TIMEOUT 300
-    SOURCES gui/x_session.cpp gui/environment_gui_test.cpp
-    LIBS)
+    SOURCES gui/environment_gui_test.cpp
+    LIBS catoptrix_xharness)
   target_compile_definitions(environment_gui_test PRIVATE
                              CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
   add_dependencies(environment_gui_test catoptrix)
@@ -28,8 +28,8 @@ endif()
 
 if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   catoptrix_add_test(soak_gui_test LABEL gui TIMEOUT 600
-    SOURCES gui/x_session.cpp gui/x_grab.cpp gui/viewer_session.cpp gui/soak_gui_test.cpp
-    LIBS)
+    SOURCES gui/viewer_session.cpp gui/soak_gui_test.cpp
+    LIBS catoptrix_xharness)
   target_compile_definitions(soak_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
   target_link_libraries(soak_gui_test PRIVATE PkgConfig::GUI_TEST_XCB)
   add_dependencies(soak_gui_test catoptrix)

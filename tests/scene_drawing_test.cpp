@@ -8,9 +8,9 @@
 #include "tests/model_fixture.h"
 
 #include "model/records.h"
+#include "palette/palette.h"
 #include "tests/bundle_fixture.h"
 #include "tests/gl_call_recorder.h"
-#include "view3d/palette.h"
 #include "view3d/scene_drawing.h"
 
 namespace {

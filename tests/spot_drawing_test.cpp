@@ -9,11 +9,11 @@
 #include <GL/glu.h>
 
 #include "model/records.h"
+#include "palette/palette.h"
 #include "spot/spot_drawing.h"
 #include "spot/spot_view.h"
 #include "tests/bundle_fixture.h"
 #include "tests/gl_call_recorder.h"
-#include "view3d/palette.h"
 
 namespace {
 

@@ -8,6 +8,9 @@
 #include <cmath>
 
 #include "analysis/report_text.h"
+#include "analysis/units.h"
+#include "model/constants.h"
+#include "spot/airy.h"
 
 namespace {
 
@@ -31,10 +34,10 @@ void WriteUnits(JsonWriter& json, const ReportUnits& u) {
     } else {
         json.Null();
     }
-    json.NumberField("wavelengthR", kWavelengthInR);
+    json.NumberField("wavelengthR", kWavelength);
     json.Key("wavelengthNm");
     if (u.physical()) {
-        json.Number(kWavelengthInR * u.radiusMm * 1e6);
+        json.Number(WavelengthNm(u));
     } else {
         json.Null();
     }
@@ -45,8 +48,8 @@ void WriteBundleStatistics(JsonWriter& json, const SpotBundle& b, const SpotStat
                            const FocusAnalysis& f, const ReportUnits& u) {
     json.BeginObject();
     json.IntegerField("bundle", b.bundle);
-    json.NumberField("fieldAngleArcmin", b.thetaDegrees * 60.0);
-    json.NumberField("azimuthDeg", b.azimuth * (180.0 / M_PI));
+    json.NumberField("fieldAngleArcmin", b.thetaDegrees * kArcminPerDegree);
+    json.NumberField("azimuthDeg", b.azimuth * (180.0 / kPi));
     json.IntegerField("rays", s.rays);
     json.IntegerField("spots", s.spots);
     json.Key("chiefR");
@@ -64,7 +67,7 @@ void WriteBundleStatistics(JsonWriter& json, const SpotBundle& b, const SpotStat
     json.NumberField("rmsInAiry", s.rmsInAiry);
     json.NumberField("geometricInAiry", s.geometricInAiry);
     if (u.physical()) {
-        const double um = u.radiusMm * 1000.0;
+        const double um = u.radiusMm * kMicrometresPerMillimetre;
         json.NumberField("rmsRadiusUm", s.rmsRadius * um);
         json.NumberField("geometricRadiusUm", s.geometricRadius * um);
         if (f.focalLength > 0.0) {
@@ -95,7 +98,7 @@ void WriteStatistics(JsonWriter& json, const SpotAnalysis& spots, const ReportUn
         }
         if (u.physical()) {
             json.NumberField("planeZMm", f.modelPlaneZ * u.radiusMm);
-            json.NumberField("airyRadiusUm", f.airyRadius * u.radiusMm * 1000.0);
+            json.NumberField("airyRadiusUm", f.airyRadius * u.radiusMm * kMicrometresPerMillimetre);
             json.NumberField("focalLengthMm", f.focalLength * u.radiusMm);
             json.Key("plateScaleArcsecPerMm");
             if (f.focalLength > 0.0) {
@@ -140,11 +143,12 @@ void WriteThroughFocus(JsonWriter& json, const SpotAnalysis& spots, const Report
         json.NumberField("halfRangeR", f.sweep.halfRange);
         json.NumberField("stepR", f.sweep.step);
         if (u.physical()) {
-            json.NumberField("halfRangeUm", f.sweep.halfRange * u.radiusMm * 1000.0);
-            json.NumberField("stepUm", f.sweep.step * u.radiusMm * 1000.0);
+            json.NumberField("halfRangeUm",
+                             f.sweep.halfRange * u.radiusMm * kMicrometresPerMillimetre);
+            json.NumberField("stepUm", f.sweep.step * u.radiusMm * kMicrometresPerMillimetre);
         }
         const std::vector<ThroughFocusSample>& planes = f.curves.front().samples;
-        const double um = u.radiusMm * 1000.0;
+        const double um = u.radiusMm * kMicrometresPerMillimetre;
         auto offset = [](const ThroughFocusSample& s) { return s.offset; };
         auto rms = [](const ThroughFocusSample& s) { return s.rmsRadius; };
         auto geometric = [](const ThroughFocusSample& s) { return s.geometricRadius; };

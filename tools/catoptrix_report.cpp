@@ -11,14 +11,13 @@
 #include <cstdio>
 #include <string>
 
-#include "analysis/atomic_file.h"
 #include "analysis/cairo_canvas.h"
 #include "analysis/report_figures.h"
 #include "analysis/report_text.h"
 #include "analysis/spot_analysis.h"
 #include "analysis/spots_csv.h"
-#include "analysis/viewer_pictures.h"
 #include "design/design_file.h"
+#include "files/file_writer.h"
 #include "model/ray_tables.h"
 #include "pipeline/model_build.h"
 #include "pipeline/scene.h"
@@ -27,6 +26,7 @@
 #include "tools/report_options.h"
 #include "tools/report_output.h"
 #include "tools/startup_json.h"
+#include "tools/viewer_pictures.h"
 
 namespace {
 
@@ -86,6 +86,9 @@ bool WriteFigures(const ReportOptions& o, const std::vector<NamedFigure>& figure
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away (`| head`) is a failed write with its one line
+    // and exit code 1, not a silent death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     ReportOptions o;
     const int parsed = ParseReportOptions(argc, argv, &o);
     std::string error;

@@ -1,10 +1,8 @@
 // Command-line parsing with CLI11. Numbers are checked by their own validators
-// so every bad value gets one plain sentence; output folders and files are
-// checked before the model is built, so a bad path fails at once.
+// so every bad value gets one plain sentence; every output file is checked
+// before the model is built, so a bad path fails at once and nothing is
+// written.
 #include "tools/report_options.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -16,6 +14,7 @@
 
 #include <CLI/CLI.hpp>
 #include "model/worker_pool.h"
+#include "tools/report_targets.h"
 
 namespace {
 
@@ -59,48 +58,6 @@ CLI::Validator PatternValue() {
             return "takes 0, 1, 2 or 3, not '" + text + "'";
         },
         "0|1|2|3");
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat s;
-    return stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
-}
-
-// The folder a file would be written into.
-std::string FolderOf(const std::string& file) {
-    const size_t slash = file.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : file.substr(0, slash);
-}
-
-// One line on standard error when an output folder or file cannot be written.
-bool CheckOutputFolder(const char* option, const std::string& folder) {
-    if (folder.empty()) return true;
-    if (!IsFolder(folder)) {
-        std::fprintf(stderr, "%s: %s: no such folder: %s\n", kProgram, option, folder.c_str());
-        return false;
-    }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        std::fprintf(stderr, "%s: %s: cannot write into %s: %s\n", kProgram, option, folder.c_str(),
-                     std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-bool CheckOutputFile(const char* option, const std::string& file) {
-    if (file.empty()) return true;
-    if (IsFolder(file) || file.back() == '/') {
-        std::fprintf(stderr, "%s: %s: %s is a folder, not a file\n", kProgram, option,
-                     file.c_str());
-        return false;
-    }
-    struct stat s;
-    if (lstat(file.c_str(), &s) == 0 && !S_ISREG(s.st_mode)) {
-        std::fprintf(stderr, "%s: %s: %s is not a regular file\n", kProgram, option, file.c_str());
-        return false;
-    }
-    return CheckOutputFolder(option, FolderOf(file));
 }
 
 const char* kExamples = R"(
@@ -181,8 +138,25 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
             return 2;
         }
     }
-    const bool pathsOk =
-        CheckOutputFolder("--png", o->pngDir) && CheckOutputFolder("--svg", o->svgDir) &&
-        CheckOutputFile("--pdf", o->pdfFile) && CheckOutputFile("--spots-csv", o->spotsCsv);
-    return pathsOk ? -1 : 2;
+    // An empty name is a mistake, not "no output": say so rather than skip it.
+    const std::pair<const char*, const char*> named[] = {{"--design", "file"},
+                                                         {"--spots-csv", "file"},
+                                                         {"--png", "folder"},
+                                                         {"--svg", "folder"},
+                                                         {"--pdf", "file"}};
+    for (const auto& [option, kind] : named) {
+        if (app.count(option) > 0 && app[option]->as<std::string>().empty()) {
+            std::fprintf(stderr, "%s: %s: takes a %s name, not an empty one\n", kProgram, option,
+                         kind);
+            return 2;
+        }
+    }
+    std::vector<std::string> warnings;
+    const std::string problem = CheckReportTargets(*o, &warnings);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
+        return 2;
+    }
+    for (const std::string& w : warnings) std::fprintf(stderr, "%s: %s\n", kProgram, w.c_str());
+    return -1;
 }

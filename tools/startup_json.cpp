@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/spot_window.h"
 #include "model/field_bundles.h"
 #include "model/records.h"
 #include "model/spot_rule.h"
@@ -238,7 +239,7 @@ void WriteSpotWindowFrames(JsonWriter& json, const Scene& scene) {
             json.BeginArray();
             for (const Screen& screen : screens) {
                 const double m = std::min(screen.width, screen.height);
-                const int side = int(m * 0.390625);
+                const int side = int(m * kSpotWindowSideFraction);
                 for (int menuBar : menuBarHeights) {
                     const int clientHeight = side - menuBar;
                     const double aspect = double(side) / double(clientHeight);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "model/constants.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
 
@@ -12,9 +13,12 @@ SceneCentre LastSceneCentre = {0, 0, 0};
 
 namespace {
 
+// The initial zoom half-width over half the scene's largest side.
+constexpr double kZoomMargin = 1.12;
+
 struct Box {
-    double lo[3] = {1.9e60, 1.9e60, 1.9e60};
-    double hi[3] = {-1.9e60, -1.9e60, -1.9e60};
+    double lo[3] = {kEmptyBound, kEmptyBound, kEmptyBound};
+    double hi[3] = {-kEmptyBound, -kEmptyBound, -kEmptyBound};
 
     void Add(double x, double y, double z) {
         const double p[3] = {x, y, z};
@@ -109,7 +113,7 @@ double CentreScene() {
     // at its start values; centre on the origin and keep a unit zoom then.
     if (box.lo[0] > box.hi[0]) {
         LastSceneCentre = {0, 0, 0};
-        return 0.5 * 1.12;
+        return 0.5 * kZoomMargin;
     }
     const SceneCentre c = {(box.lo[0] + box.hi[0]) * 0.5, (box.lo[1] + box.hi[1]) * 0.5,
                            (box.lo[2] + box.hi[2]) * 0.5};
@@ -119,7 +123,7 @@ double CentreScene() {
     double e = box.hi[0] - box.lo[0];
     if (box.hi[1] - box.lo[1] > e) e = box.hi[1] - box.lo[1];
     if (box.hi[2] - box.lo[2] > e) e = box.hi[2] - box.lo[2];
-    return (e * 0.5) * 1.12;
+    return (e * 0.5) * kZoomMargin;
 }
 
 }  // namespace

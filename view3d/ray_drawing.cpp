@@ -5,7 +5,7 @@
 
 #include "model/ray_tables.h"
 #include "model/records.h"
-#include "view3d/palette.h"
+#include "palette/palette.h"
 #include "view3d/scene_drawing.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <GL/gl.h>
 
 #include "model/records.h"
-#include "view3d/palette.h"
+#include "palette/palette.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <string>
 
-#include "tests/gui/x_session.h"
 #include "tests/silent_socket.h"
+#include "xharness/x_session.h"
 
 #include <gtest/gtest.h>
 

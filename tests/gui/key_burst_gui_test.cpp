@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/gui/viewer_session.h"
-#include "tests/gui/x_grab.h"
+#include "xharness/x_grab.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the viewer adds for a designer, in the real program under a window
 // manager: Save Picture writes the window's own picture, Print reaches a PDF
-// file without a printer, Help lists every binding, and the wheel, Home and C
-// act on the 3D view.
+// file without a printer, Help lists every binding, the wheel, Home and C
+// act on the 3D view, and the lost-ray notice takes nothing from it.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -31,6 +31,40 @@ class ViewerAdditionsGui : public ::testing::Test {
     const std::string& home = temporaryHome.path;
     ViewerRun run;
 };
+
+// Dark pixels of text on the light menu bar.
+int TextPixels(const Image& image) {
+    int count = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = image.At(x, y);
+            if (p[0] < 110 && p[1] < 110 && p[2] < 110) ++count;
+        }
+    return count;
+}
+
+// The 3D view is the whole client below the menu bar: as wide as the window
+// and down to its bottom edge. The lost-ray notice is at the menu bar's
+// right end, where the menu titles never reach.
+TEST_F(ViewerAdditionsGui, TheViewFillsTheClientBelowTheMenuBarBesideTheLostRayNotice) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    const ScreenRect client = run.client;
+    const ScreenRect view = DrawingArea(run.mainWindow);
+    EXPECT_EQ(view.x, client.x);
+    EXPECT_EQ(view.width, client.width);
+    EXPECT_GT(view.y, client.y) << "the menu bar is above the view";
+    EXPECT_EQ(view.y + view.height, client.y + client.height) << "nothing under the view";
+    StillPicture(view);
+    TakeScreenshot(ShotDirectory() + "/lost_ray_notice_screen.png");
+
+    const int menuHeight = view.y - client.y;
+    const int rightPart = client.width * 2 / 5;
+    const ScreenRect menuRight = {client.x + client.width - rightPart, client.y, rightPart,
+                                  menuHeight};
+    EXPECT_TRUE(WaitUntil([&] { return TextPixels(Grab(menuRight)) > 50; }, 20,
+                          "the lost-ray notice at the right of the menu bar"));
+}
 
 TEST_F(ViewerAdditionsGui, SavePictureWritesWhatTheMainAndASpotWindowShow) {
     StartViewer(&run, true);
@@ -164,7 +198,7 @@ TEST_F(ViewerAdditionsGui, HelpListsEveryBindingWithTheColoursAndSaysWhatItIs) {
 TEST_F(ViewerAdditionsGui, TheWheelZoomsHomeResetsEverythingAndCColoursByField) {
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
-    // The 3D view between the menu bar and the status line.
+    // The 3D view below the menu bar.
     const ScreenRect view = DrawingArea(run.mainWindow);
     Focus(run.mainWindow);
     const Image start = StillPicture(view, "additions_start");

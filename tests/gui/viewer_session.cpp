@@ -11,7 +11,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "tests/gui/x_grab.h"
+#include "xharness/x_grab.h"
 
 #ifndef CATOPTRIX_VIEWER
 #error "CATOPTRIX_VIEWER must name the viewer executable"
@@ -43,7 +43,7 @@ void StopViewer(ViewerRun* run) {
     StopXSession(&run->session);
 }
 
-// The menu bar and the status line are widgets Qt paints into the top-level
+// The menu bar and its status text are widgets Qt paints into the top-level
 // window itself; the GL surface is the one native child window the frame
 // embeds (a window container). Should the toolkit ever add a small helper
 // window beside it, the GL window is still the largest mapped child.

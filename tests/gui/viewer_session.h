@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "tests/gui/x_session.h"
 #include "tests/scoped_variable.h"
+#include "xharness/x_session.h"
 
 struct ViewerRun {
     XSession session;
@@ -39,10 +39,9 @@ void StopViewer(ViewerRun* run);
 
 // Where `window` draws its picture (the main window's 3D view, a spot window's
 // plot): the native GL window the frame holds below its menu bar, read from
-// the X server, so the menu bar's and status line's heights in the current
-// style and font need not be known. Waits for it to be mapped; a window
-// without one fails the test with a message saying so and gives an empty
-// rectangle.
+// the X server, so the menu bar's height in the current style and font need
+// not be known. Waits for it to be mapped; a window without one fails the
+// test with a message saying so and gives an empty rectangle.
 ScreenRect DrawingArea(unsigned long window);
 
 // The screen inside `rect`, read straight from the X server.

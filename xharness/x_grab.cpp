@@ -1,6 +1,6 @@
 // GetImage of the root window, and the window tree under a window, over one
 // xcb connection kept for the display.
-#include "tests/gui/x_grab.h"
+#include "xharness/x_grab.h"
 
 #include <xcb/xcb.h>
 

@@ -2,16 +2,16 @@
 // the program creates it (its creation runs the whole start-up), the spot
 // windows are opened from its "Windows" menu commands, and every queued redraw
 // is dispatched before the pixels are read.
-#include "analysis/viewer_pictures.h"
+#include "tools/viewer_pictures.h"
 
 #include <cairo.h>
 
 #include <cstdint>
 
-#include "analysis/atomic_file.h"
 #include "app/app_state.h"
 #include "app/design_session.h"
 #include "app/win_main.h"
+#include "files/file_writer.h"
 #include "model/ray_tables.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -26,7 +26,7 @@ void DispatchQueued() {
 }
 
 cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int length) {
-    return static_cast<AtomicFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+    return static_cast<FileWriter*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
                                                                   : CAIRO_STATUS_WRITE_ERROR;
 }
 
@@ -45,7 +45,7 @@ bool WritePixelsPng(const std::string& path, const WindowPixels& pixels, std::st
         }
     }
     cairo_surface_mark_dirty(image);
-    AtomicFile file(path);
+    FileWriter file(path);
     const bool written =
         file.ok() &&
         cairo_surface_write_to_png_stream(image, WriteChunk, &file) == CAIRO_STATUS_SUCCESS &&
@@ -65,7 +65,16 @@ bool Capture(WindowHandle window, const std::string& path, std::string* error) {
     return WritePixelsPng(path, pixels, error);
 }
 
+const char* const kMainWindow = "main-window.png";
+const char* const kSpotWindowF1 = "spot-window-F1.png";
+const char* const kSpotWindowF2 = "spot-window-F2.png";
+const char* const kMainWindowRays = "main-window-rays.png";
+
 }  // namespace
+
+std::vector<std::string> ViewerPictureNames() {
+    return {kMainWindow, kSpotWindowF1, kSpotWindowF2, kMainWindowRays};
+}
 
 bool WriteViewerPictures(const std::string& folder, const std::string& designFile,
                          std::string* error) {
@@ -90,14 +99,14 @@ bool WriteViewerPictures(const std::string& folder, const std::string& designFil
     DispatchQueued();
     SendMessage(MainWindow, MsgCommand, IDM_F2SPOT, 0);
     DispatchQueued();
-    bool ok = Capture(MainWindow, folder + "/main-window.png", error) &&
-              Capture(F1SpotWindow, folder + "/spot-window-F1.png", error) &&
-              Capture(F2SpotWindow, folder + "/spot-window-F2.png", error);
+    bool ok = Capture(MainWindow, folder + "/" + kMainWindow, error) &&
+              Capture(F1SpotWindow, folder + "/" + kSpotWindowF1, error) &&
+              Capture(F2SpotWindow, folder + "/" + kSpotWindowF2, error);
     // The start-up view shows no rays; F3 and F4 show every ray from the entrance.
     SendMessage(MainWindow, MsgKeyDown, KeyF3, 0);
     SendMessage(MainWindow, MsgKeyDown, KeyF4, 0);
     DispatchQueued();
-    ok = ok && Capture(MainWindow, folder + "/main-window-rays.png", error);
+    ok = ok && Capture(MainWindow, folder + "/" + kMainWindowRays, error);
     DestroyWindow(MainWindow);  // releases the ray tables
     DispatchQueued();
     return ok;

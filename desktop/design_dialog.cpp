@@ -2,7 +2,7 @@
 // for a rebuild with the edited design (a burst of edits rebuilds once, with
 // the last); the checks' verdict shows at the bottom, and a design that fails
 // leaves the previous model on screen.
-#include "app/design_dialog.h"
+#include "desktop/design_dialog.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// The PNG files WriteViewerPictures writes, in its order.
+std::vector<std::string> ViewerPictureNames();
 
 // Writes main-window.png, spot-window-F1.png and spot-window-F2.png into
 // `folder`, and main-window-rays.png: the 3D view after F3 and F4 (all rays). Builds the model

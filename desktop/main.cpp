@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/design_dialog.h"
 #include "app/design_session.h"
 #include "app/early_model.h"
 #include "app/startup_timeline.h"
 #include "app/win_main.h"
+#include "desktop/design_dialog.h"
 #include "desktop/desktop_install.h"
 #include "platform/platform.h"
 #include "platform/tone_player.h"

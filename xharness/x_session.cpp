@@ -1,6 +1,6 @@
 // The X server, process and screenshot plumbing behind the end-to-end tests.
 // Xvfb picks its own free display (-displayfd), so parallel runs never clash.
-#include "tests/gui/x_session.h"
+#include "xharness/x_session.h"
 
 #include <fcntl.h>
 #include <signal.h>

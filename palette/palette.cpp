@@ -1,6 +1,6 @@
 // The palette: the fixed colours by index and the random colour for any other
 // index, drawn from the platform's never-seeded 15-bit generator (Rand).
-#include "view3d/palette.h"
+#include "palette/palette.h"
 
 #include <GL/gl.h>
 

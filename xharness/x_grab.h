@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "tests/gui/x_session.h"
+#include "xharness/x_session.h"
 
 // The pixels inside `rect` on the display named by DISPLAY, as far as it lies
 // on the screen; an empty image when it cannot be read.
