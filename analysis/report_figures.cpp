@@ -36,10 +36,10 @@ std::string UnitNote(const ReportUnits& units) {
 SpotMatrix NominalSpotMatrix(const SpotAnalysis& spots, const ReportUnits& units) {
     SpotMatrix m;
     m.title = fmt::format("Spot diagrams on the nominal focal planes (bundle pattern {}{})",
-                          BundlePattern, UnitNote(units));
+                          spots.pattern, UnitNote(units));
     m.unit = units.spot();
     m.ringCount = RingCount(spots);
-    m.diameters = BundlePattern == 3;
+    m.diameters = spots.pattern == 3;
     m.scalePerRow = true;
     for (const FocusAnalysis& f : spots.focus) {
         SpotMatrixRow row;
@@ -63,7 +63,7 @@ SpotMatrix ThroughFocusSpotMatrix(const SpotAnalysis& spots, int focus, const Re
                     FocusName(focus), UnitNote(units));
     m.unit = units.spot();
     m.ringCount = RingCount(spots);
-    m.diameters = BundlePattern == 3;
+    m.diameters = spots.pattern == 3;
     m.scalePerRow = false;
     const std::vector<double> offsets = SweepOffsets(f.sweep);
     const int n = static_cast<int>(offsets.size());
@@ -93,8 +93,8 @@ std::vector<std::string> ReportFigureNames() {
             "section"};
 }
 
-std::vector<NamedFigure> ReportFigures(const SpotAnalysis& spots, const ReportUnits& units,
-                                       double sceneCentreZ) {
+std::vector<NamedFigure> ReportFigures(const Scene& scene, const SpotAnalysis& spots,
+                                       const ReportUnits& units) {
     std::vector<NamedFigure> figures;
     auto add = [&](std::string name, double w, double h, FigureDrawing draw) {
         figures.push_back({std::move(name), {w, h, std::move(draw)}});
@@ -114,7 +114,7 @@ std::vector<NamedFigure> ReportFigures(const SpotAnalysis& spots, const ReportUn
                 [plot](Canvas& c) { DrawThroughFocusPlot(c, plot); });
         }
     }
-    const SectionDrawing section = SectionOfModel(units, sceneCentreZ);
+    const SectionDrawing section = SectionOfModel(scene, units);
     add("section", SectionWidth(section), SectionHeight(section),
         [section](Canvas& c) { DrawSection(c, section); });
     return figures;

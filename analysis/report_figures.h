@@ -28,5 +28,6 @@ SpotMatrix ThroughFocusSpotMatrix(const SpotAnalysis& spots, int focus, const Re
 std::vector<std::string> ReportFigureNames();
 // Every figure of the report; the through-focus ones need a sweep in `spots`.
 // The figures hold copies of what they draw, not references to the model.
-std::vector<NamedFigure> ReportFigures(const SpotAnalysis& spots, const ReportUnits& units,
-                                       double sceneCentreZ);
+// The section shows the scene's display bundle in model coordinates.
+std::vector<NamedFigure> ReportFigures(const Scene& scene, const SpotAnalysis& spots,
+                                       const ReportUnits& units);

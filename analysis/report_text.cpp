@@ -67,8 +67,9 @@ void WriteDesign(std::string& out, const StartupFigures& f, const ReportUnits& u
     out += fmt::format(
         "  F1 at z = {} R   F2 at z = {} R   PathToF1 {} R   RelayPath {} R   "
         "ExitAperture (sine) {}\n",
-        Number(f.parameters[0]), Number(f.parameters[0] + f.parameters[2]), Number(f.parameters[1]),
-        Number(f.parameters[3]), Number(f.parameters[4]));
+        Number(f.parameters.F1Z), Number(f.parameters.F1Z + f.parameters.F1ToF2),
+        Number(f.parameters.PathToF1), Number(f.parameters.RelayPath),
+        Number(f.parameters.ExitAperture));
     out += fmt::format("  largest fan start height {} R\n", Number(f.profileMaxHeight));
 }
 

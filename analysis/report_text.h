@@ -7,8 +7,8 @@
 #include <string>
 
 #include "analysis/spot_analysis.h"
-#include "analysis/startup_figures.h"
 #include "analysis/units.h"
+#include "pipeline/build_figures.h"
 
 std::string ReportText(const StartupFigures& figures, const SpotAnalysis& spots,
                        const ReportUnits& units);

@@ -52,8 +52,7 @@ void AddMirror(SectionDrawing& s, int k, double dz) {
 }
 
 // Display rays with x = 0 at the entrance lie in the meridional plane.
-void AddMeridionalRays(SectionDrawing& s, double dz) {
-    const RayTable* table = ActiveDisplayBundle();
+void AddMeridionalRays(SectionDrawing& s, const RayTable* table, double dz) {
     if (!table) return;
     const double aperture = Surfaces[1].semiAperture;
     bool axisRayDrawn = false;
@@ -179,13 +178,14 @@ constexpr double kPlotGap = 90.0;  // axis title of one plot, title of the next
 
 }  // namespace
 
-SectionDrawing SectionOfModel(const ReportUnits& units, double dz) {
+SectionDrawing SectionOfModel(const Scene& scene, const ReportUnits& units) {
+    const double dz = scene.sceneShiftZ;
     SectionDrawing s;
     s.unit = units.layout();
     for (int k = 1; k <= 4; ++k) AddMirror(s, k, dz);
-    AddMeridionalRays(s, dz);
+    AddMeridionalRays(s, scene.displayBundle, dz);
     s.f1Z = F1Z + dz;
-    s.f2Z = F2SceneZ() + dz;
+    s.f2Z = scene.f2Z + dz;
     s.primaryFocusZ = PrimaryFocusZ + dz;
     s.primaryCentreZ = PrimaryCentreZ + dz;
     double zMax = s.f2Z, yMax = Surfaces[1].semiAperture;

@@ -5,6 +5,8 @@
 // the primary's centre of curvature.
 #pragma once
 
+#include "pipeline/scene.h"
+
 #include <string>
 #include <vector>
 
@@ -23,9 +25,10 @@ struct SectionDrawing {
     double zMin, zMax, yMax;  // the drawn window
 };
 
-// From the built model; `sceneCentreZ` is the axial shift of the scene
-// centring (0 before it), added back so z is in model coordinates.
-SectionDrawing SectionOfModel(const ReportUnits& units, double sceneCentreZ);
+// The mirrors of the built model and the scene's display bundle; the scene's
+// axial shift (0 before the centring) is added back so z is in model
+// coordinates.
+SectionDrawing SectionOfModel(const Scene& scene, const ReportUnits& units);
 
 double SectionWidth(const SectionDrawing& s);
 double SectionHeight(const SectionDrawing& s);

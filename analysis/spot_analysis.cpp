@@ -11,13 +11,14 @@
 #include "model/ray_tables.h"
 #include "spot/spot_view.h"
 
-std::vector<SpotBundle> SpotBundles() {
+std::vector<SpotBundle> SpotBundles(const Scene& scene) {
     std::vector<SpotBundle> bundles;
-    if (!ActiveDisplayBundle()) return bundles;
-    bundles.push_back({-1, 0.0, 0.0, ActiveDisplayBundle()});
+    if (!scene.displayBundle) return bundles;
+    bundles.push_back({-1, scene.pattern, 0.0, 0.0, scene.displayBundle});
     for (int c = 0; c < kFieldBundleCount; ++c) {
         const FieldSpec field = FieldOfBundle(c);
-        bundles.push_back({c, field.thetaDegrees, field.azimuth, ActiveFieldBundle(c)});
+        bundles.push_back(
+            {c, scene.pattern, field.thetaDegrees, field.azimuth, scene.fieldBundles[c]});
     }
     return bundles;
 }
@@ -49,15 +50,16 @@ FocusSweep EffectiveSweep(const FocusSweep& asked, const FocusSweep& fallback) {
     return {halfRange, step};
 }
 
-SpotAnalysis AnalyseSpots(const SweepRequest& request, double sceneShiftZ) {
+SpotAnalysis AnalyseSpots(const Scene& scene, const SweepRequest& request) {
     SpotAnalysis analysis;
-    analysis.bundles = SpotBundles();
+    analysis.pattern = scene.pattern;
+    analysis.bundles = SpotBundles(scene);
     for (int i = 0; i < 2; ++i) {
         FocusAnalysis& f = analysis.focus[i];
         f.index = i + 1;
-        f.nominalZ = f.index == 1 ? F1NominalZ : F2NominalZ;
-        f.modelPlaneZ = f.nominalZ + sceneShiftZ;
-        f.airyRadius = f.index == 1 ? ComputeAiryRadiusF1() : ComputeAiryRadiusF2();
+        f.nominalZ = f.index == 1 ? scene.f1NominalZ : scene.f2NominalZ;
+        f.modelPlaneZ = f.nominalZ + scene.sceneShiftZ;
+        f.airyRadius = f.index == 1 ? scene.airyF1 : scene.airyF2;
         f.fNumber = f.index == 1 ? WorkingFNumberF1() : WorkingFNumberF2();
         for (const SpotBundle& b : analysis.bundles) {
             f.statistics.push_back(BundleStatistics(*b.table, f.index, f.nominalZ, f.airyRadius));
@@ -80,6 +82,6 @@ std::string BundleName(const SpotBundle& b) {
     if (b.bundle < 0) return "display bundle";
     std::string name = FieldLabel(b.thetaDegrees) + " field";
     // Pattern 3's fields share one angle and differ in azimuth.
-    if (BundlePattern == 3) name += fmt::format(" at {:g}°", b.azimuth * (180.0 / kPi));
+    if (b.pattern == 3) name += fmt::format(" at {:g}°", b.azimuth * (180.0 / kPi));
     return name;
 }

@@ -1,28 +1,29 @@
-// The spot analysis of the built model: for each focus (F1, F2) and each ray
+// The spot analysis of a built scene: for each focus (F1, F2) and each ray
 // set (the display bundle and the five field bundles), the statistics on the
-// nominal plane and, on request, a through-focus sweep. Reads the model as it
-// stands (scene coordinates once the scene is centred); the planes are the
-// nominal planes of that frame.
+// nominal plane and, on request, a through-focus sweep. The planes are the
+// nominal planes of the scene's frame (scene coordinates once it is centred).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "model/records.h"
+#include "pipeline/scene.h"
 #include "spot/spot_statistics.h"
 #include "spot/through_focus.h"
 
 // A ray set with spots: bundle -1 the display bundle, 0-4 the field bundles.
 struct SpotBundle {
     int bundle;
+    int pattern;          // the scene's BundlePattern
     double thetaDegrees;  // field angle
     double azimuth;       // radians
     const RayTable* table;
 };
 
-// The display bundle and the five field bundles of the active pattern, in the
-// spot diagrams' order; empty for pattern 0.
-std::vector<SpotBundle> SpotBundles();
+// The display bundle and the five field bundles of the scene, in the spot
+// diagrams' order; empty for pattern 0.
+std::vector<SpotBundle> SpotBundles(const Scene& scene);
 
 struct FocusAnalysis {
     int index;           // 1 F1, 2 F2
@@ -39,6 +40,7 @@ struct FocusAnalysis {
 };
 
 struct SpotAnalysis {
+    int pattern;  // the scene's BundlePattern
     std::vector<SpotBundle> bundles;
     FocusAnalysis focus[2];  // [0] F1, [1] F2
 };
@@ -52,9 +54,9 @@ struct SweepRequest {
 // given alone keeps the default number of steps).
 FocusSweep EffectiveSweep(const FocusSweep& asked, const FocusSweep& fallback);
 
-// `sceneShiftZ` is the axial shift of the scene centring (0 before it); with
-// it the nominal planes are reported in model coordinates as well.
-SpotAnalysis AnalyseSpots(const SweepRequest& sweep, double sceneShiftZ);
+// The nominal planes are reported in model coordinates as well, through the
+// scene's axial shift.
+SpotAnalysis AnalyseSpots(const Scene& scene, const SweepRequest& sweep);
 
 // "F1" or "F2".
 const char* FocusName(int index);

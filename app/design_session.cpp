@@ -9,13 +9,10 @@
 #include "app/early_model.h"
 #include "app/main_window.h"
 #include "app/spot_window.h"
-#include "design/design_build.h"
-#include "design/design_checks.h"
 #include "files/printable_text.h"
 #include "model/ray_tables.h"
-#include "model/startup.h"
+#include "pipeline/model_build.h"
 #include "view3d/camera.h"
-#include "view3d/fit_scene.h"
 
 namespace {
 
@@ -54,26 +51,51 @@ void Notify(const std::vector<std::string>& messages) {
     for (DesignListener listener : listeners) listener(messages);
 }
 
-// The whole model again, for the selected design, and the scene centred; the
-// view keeps its rotation, pan and zoom ratio.
-void RebuildScene(const TelescopeDesign& design, std::vector<std::string>& messages) {
+// A rebuild the user asked for: silent, its tones kept in its result for the
+// Design Report, and centred; the model on screen stays the selected design's.
+BuildResult BuildRequested(const TelescopeDesign& design) {
+    BuildRequest request;
+    request.design = design;
+    request.pattern = BundlePattern;
+    request.lanes = ModelBuild.lanes;
+    request.tones = BuildTones::Record;
+    return BuildTelescopeModel(request);
+}
+
+// The whole model again for `design`, and the scene centred; the view keeps
+// its rotation, pan and zoom ratio. A design refused before its mirrors are
+// generated changes nothing; one whose mirrors fail has replaced the tables,
+// so the previous design, which passed, gives back the very same model.
+BuildResult RebuildScene(const TelescopeDesign& design) {
     const TelescopeDesign previous = SelectedDesign;
     ModelAlive = false;  // nothing draws from the tables while they are rebuilt
-    ReleaseRayTables();
-    messages = BuildDesignModel(design, ModelBuild.lanes);
-    if (!messages.empty()) {
-        // The previous design, which passed, gives back the very same model.
-        ReleaseRayTables();
-        SelectedDesign = previous;
-        BuildModel(StartupOptions{BundlePattern, false, ModelBuild.lanes});
-    }
-    View.initialZoomHalfWidth = FitScene();
-    View.zoomHalfWidth = View.initialZoomHalfWidth * View.zoomRatio;
+    BuildResult result = BuildRequested(design);
+    if (!result.ok && result.modelReplaced) BuildRequested(previous);
     ModelAlive = true;
+    if (!result.modelReplaced) return result;
+    View.initialZoomHalfWidth = LastModelBuild().figures.initialZoomHalfWidth;
+    View.zoomHalfWidth = View.initialZoomHalfWidth * View.zoomRatio;
     ShowLostRays();
     SetViewProjection(View.zoomHalfWidth);
     RefreshSpotWindows();
     RedrawScene();
+    return result;
+}
+
+// The rebuild for `design` with the wait cursor when the last one took long
+// enough to notice; its result, and the design on screen if it passed.
+BuildResult Rebuild(const TelescopeDesign& design) {
+    const bool busy = lastRebuildSeconds > kNoticeableSeconds;
+    if (busy) SetBusyCursor(true);
+    const auto start = std::chrono::steady_clock::now();
+    BuildResult result = RebuildScene(design);
+    if (result.modelReplaced) {
+        lastRebuildSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (busy) SetBusyCursor(false);
+    if (result.ok) shown.design = design;
+    return result;
 }
 
 }  // namespace
@@ -94,37 +116,24 @@ std::vector<std::string> SelectStartUpDesign(const std::string& file,
     DesignFile read;
     std::string error;
     if (!ReadDesignFile(file, read, error)) return {error};
-    std::vector<std::string> messages = CheckDesign(read.design);
-    if (messages.empty()) {
-        const TelescopeDesign previous = SelectedDesign;
-        SelectedDesign = read.design;
-        GenerateMirrors(ModelBuild.lanes);
-        messages = CheckGeneratedMirrors();
-        if (messages.empty() && warnings) *warnings = DesignWarnings();
-        ReleaseRayTables();
-        if (!messages.empty()) SelectedDesign = previous;
-    }
-    if (!messages.empty()) {
+    const TelescopeDesign previous = SelectedDesign;
+    SelectedDesign = read.design;
+    const BuildResult& built = BuildModelAhead(kStartUpBundlePattern);
+    if (!built.ok) {
+        if (built.modelReplaced) ReleaseRayTables();
+        SelectedDesign = previous;
+        std::vector<std::string> messages = built.messages;
         for (std::string& m : messages) m = PrintableText(file + ": " + m);
         return messages;
     }
+    if (warnings) *warnings = built.warnings;
     path = file;
     saved = shown = read;
     return {};
 }
 
 std::vector<std::string> ShowDesign(const TelescopeDesign& design) {
-    std::vector<std::string> messages = CheckDesign(design);
-    if (messages.empty()) {
-        const bool busy = lastRebuildSeconds > kNoticeableSeconds;
-        if (busy) SetBusyCursor(true);
-        const auto start = std::chrono::steady_clock::now();
-        RebuildScene(design, messages);
-        lastRebuildSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (busy) SetBusyCursor(false);
-        if (messages.empty()) shown.design = design;
-    }
+    const std::vector<std::string> messages = Rebuild(design).messages;
     Notify(messages);
     return messages;
 }
@@ -138,20 +147,20 @@ void OpenDesign(WindowHandle owner) {
         MessageBox(owner, error, "Cannot Open Design", MessageBoxOk);
         return;
     }
-    const std::vector<std::string> messages = ShowDesign(read.design);
-    if (!messages.empty()) {
+    const BuildResult result = Rebuild(read.design);
+    if (!result.ok) {
+        Notify(result.messages);
         MessageBox(owner,
                    fmt::format("{}: the design fails its checks:\n{}", PrintableText(chosen),
-                               Joined(messages)),
+                               Joined(result.messages)),
                    "Cannot Open Design", MessageBoxOk);
         return;
     }
     path = chosen;
     saved = shown = read;
     Notify({});
-    if (!LastDesignWarnings().empty()) {
-        MessageBox(owner,
-                   fmt::format("{}:\n{}", PrintableText(chosen), Joined(LastDesignWarnings())),
+    if (!result.warnings.empty()) {
+        MessageBox(owner, fmt::format("{}:\n{}", PrintableText(chosen), Joined(result.warnings)),
                    "Design Warning", MessageBoxOk);
     }
 }

@@ -6,6 +6,8 @@
 // a build at window creation.
 #pragma once
 
+#include "pipeline/model_build.h"
+
 // The lanes of the model build (1: the sequential reference) and whether it
 // starts early; the viewer sets them from its environment.
 // The bundle pattern of the viewer's start-up: concentric rings.
@@ -22,9 +24,15 @@ extern ModelBuildPlan ModelBuild;
 void StartModelBuildEarly(int pattern);
 
 // The model for `pattern` (which becomes BundlePattern), ready when this
-// returns: the early build, waited for and its tones sounded, or a build
-// made now.
+// returns: the build made ahead, waited for and its tones sounded, or a
+// build made now. Left in model coordinates: CentreModelBuild centres it.
 void CompleteModelBuild(int pattern);
+
+// Builds the model for `pattern` now, on this thread, its tones held like
+// those of an early build: the start-up model of a design chosen on the
+// command line, built once and checked, mirrors and all, before anything is
+// shown. Not ok, with the checks' messages, when the design fails.
+const BuildResult& BuildModelAhead(int pattern);
 
 // Waits for an early build that nothing asked for (the window never came).
 void AbandonEarlyModelBuild();

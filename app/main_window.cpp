@@ -13,8 +13,8 @@
 #include "app/spot_window.h"
 #include "model/lost_rays.h"
 #include "model/ray_tables.h"
+#include "pipeline/model_build.h"
 #include "view3d/camera.h"
-#include "view3d/fit_scene.h"
 #include "view3d/scene_drawing.h"
 
 namespace {
@@ -28,7 +28,7 @@ void OnCreate(WindowHandle window) {
     MainDC = GetDC(window);
     SetSceneBufferSwap(SwapMainBuffers);
     // Everything after this works in scene coordinates, centred on the origin.
-    SetStartUpView(FitScene());
+    SetStartUpView(CentreModelBuild());
     ModelAlive = true;
     if (!DesignPath().empty()) SetWindowTitle(window, MainWindowTitle());
     ShowLostRays();

@@ -18,18 +18,17 @@
 #include "analysis/spot_analysis.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
-#include "model/startup.h"
-#include "view3d/fit_scene.h"
+#include "pipeline/model_build.h"
+#include "pipeline/scene.h"
 
 namespace {
 
 bool modelBuilt = false;
-double sceneShiftZ = 0.0;
+Scene scene{};
 
 void BuildStartUpModel() {
-    ResetModelState();
-    benchmark::DoNotOptimize(BuildModel());
-    sceneShiftZ = LastSceneCentre.cz;
+    benchmark::DoNotOptimize(BuildTelescopeModel(BuildRequest{}).figures.initialZoomHalfWidth);
+    scene = ModelScene();
     modelBuilt = true;
 }
 
@@ -44,7 +43,7 @@ BENCHMARK(BM_Startup)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NominalStatistics(benchmark::State& state) {
     EnsureModel();
-    for (auto _ : state) benchmark::DoNotOptimize(AnalyseSpots(SweepRequest{}, sceneShiftZ));
+    for (auto _ : state) benchmark::DoNotOptimize(AnalyseSpots(scene, SweepRequest{}));
 }
 BENCHMARK(BM_NominalStatistics)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -52,7 +51,7 @@ void BM_ThroughFocus(benchmark::State& state) {
     EnsureModel();
     SweepRequest sweep;
     sweep.enabled = true;
-    for (auto _ : state) benchmark::DoNotOptimize(AnalyseSpots(sweep, sceneShiftZ));
+    for (auto _ : state) benchmark::DoNotOptimize(AnalyseSpots(scene, sweep));
 }
 BENCHMARK(BM_ThroughFocus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -61,8 +60,8 @@ void BM_FiguresToPng(benchmark::State& state) {
     EnsureModel();
     SweepRequest sweep;
     sweep.enabled = true;
-    const SpotAnalysis spots = AnalyseSpots(sweep, sceneShiftZ);
-    const std::vector<NamedFigure> figures = ReportFigures(spots, ReportUnits{}, sceneShiftZ);
+    const SpotAnalysis spots = AnalyseSpots(scene, sweep);
+    const std::vector<NamedFigure> figures = ReportFigures(scene, spots, ReportUnits{});
     char folder[] = "/tmp/analysis-bench-XXXXXX";
     if (!mkdtemp(folder)) {
         state.SkipWithError("no temporary folder");

@@ -18,8 +18,8 @@
 #include "app/early_model.h"
 #include "app/win_main.h"
 #include "model/ray_tables.h"
-#include "model/startup.h"
 #include "model/worker_pool.h"
+#include "pipeline/model_build.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
@@ -58,13 +58,14 @@ TelescopeDesign Nudged(int i) {
 void BM_StartupModelBuild(benchmark::State& state) {
     SetUpOnce();
     const int lanes = int(state.range(0));
-    for (auto _ : state) {
-        ReleaseRayTables();
-        benchmark::DoNotOptimize(BuildModel(StartupOptions{BundlePattern, true, lanes}));
-    }
+    BuildRequest request;
+    request.design = SelectedDesign;
+    request.pattern = BundlePattern;
+    request.lanes = lanes;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildTelescopeModel(request).figures.initialZoomHalfWidth);
     // Leave a consistent model on screen for the next benchmark.
-    ReleaseRayTables();
-    BuildModel(StartupOptions{BundlePattern, true, lanes});
+    BuildTelescopeModel(request);
     ShowDesign(BuiltinDesign());
 }
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "model/records.h"
-#include "model/startup.h"
+#include "pipeline/model_build.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "view3d/camera.h"
@@ -43,7 +43,7 @@ void SetUpOnce() {
     SetPixelFormat(BenchDC, ChoosePixelFormat(BenchDC, format), format);
     MakeCurrent(BenchDC, CreateGLContext(BenchDC));
 
-    SetStartUpView(BuildModel());
+    SetStartUpView(BuildTelescopeModel(BuildRequest{}).figures.initialZoomHalfWidth);
     View.aspect = 1.0;
     ApplySceneGLState();
     SetViewProjection(View.zoomHalfWidth);

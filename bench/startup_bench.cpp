@@ -18,9 +18,10 @@
 #include "model/ray_tables.h"
 #include "model/ray_tracer.h"
 #include "model/records.h"
-#include "model/startup.h"
 #include "model/trace_log.h"
 #include "model/worker_pool.h"
+#include "pipeline/model_build.h"
+#include "pipeline/startup.h"
 
 namespace {
 
@@ -33,7 +34,10 @@ void RunStartup(int lanes, ReferenceSearch reference = ReferenceSearch::Bisectio
     ResetModelState();
     ReferenceSearchMode = reference;
     FirstGuessSearchMode = firstGuess;
-    benchmark::DoNotOptimize(BuildModel(StartupOptions{2, centre, lanes}));
+    BuildRequest request;
+    request.lanes = lanes;
+    request.centreScene = centre;
+    benchmark::DoNotOptimize(BuildTelescopeModel(request).figures.initialZoomHalfWidth);
     ReferenceSearchMode = ReferenceSearch::Bisection;
     FirstGuessSearchMode = FirstGuessSearch::Bisection;
     modelBuilt = true;

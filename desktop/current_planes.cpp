@@ -54,7 +54,7 @@ SpotMatrix CurrentPlanesMatrix() {
     m.unit = units.spot();
     m.title = "Spot matrix: F1 and F2 on the rows' planes";
     m.scalePerRow = true;
-    const std::vector<SpotBundle> bundles = SpotBundles();
+    const std::vector<SpotBundle> bundles = SpotBundles(ModelScene());
     m.ringCount = bundles.empty() ? 1 : bundles.front().table->count;
     for (int focus : kFoci) {
         const double offset = RowOffset(focus);
@@ -88,7 +88,7 @@ SpotMatrix CurrentPlanesMatrix() {
 
 std::string CurrentPlanesText() {
     const SpotMatrix m = CurrentPlanesMatrix();
-    const std::vector<SpotBundle> bundles = SpotBundles();
+    const std::vector<SpotBundle> bundles = SpotBundles(ModelScene());
     std::string out =
         "\nSpots on the current planes (the Spot Matrix's rows; radii about the centroid)\n";
     for (size_t i = 0; i < m.rows.size(); ++i) {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/design_session.h"
-#include "design/design_build.h"
 #include "files/printable_text.h"
+#include "pipeline/model_build.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ class DesignDialog : public QDialog {
 
     void ShowVerdict(const std::vector<std::string>& messages) {
         if (messages.empty()) {
-            const std::vector<std::string>& warnings = LastDesignWarnings();
+            const std::vector<std::string>& warnings = LastModelBuild().warnings;
             QString text = "The design passes its checks.";
             for (const std::string& w : warnings) text += "\nNote: " + Line(w);
             verdict_->setStyleSheet(warnings.empty() ? "" : "color: #8a5a00");

@@ -1,8 +1,6 @@
-// The report is the report tool's text, made by the same library call from a
-// run of the start-up computation: the viewer runs it again, bit for bit as it
-// ran at start (the model is deterministic whatever the lanes), with the
-// self-check tones watched but not sounded a second time. The model the
-// windows draw from is that run's, identical to the one it replaces.
+// The report is the report tool's text, made by the same library call from
+// the result of the build on screen (its figures and tones, kept by the build)
+// and the scene it left: the live model is read, never released or rebuilt.
 #include "desktop/design_report_window.h"
 
 #include <QApplication>
@@ -22,9 +20,7 @@
 #include "analysis/report_text.h"
 #include "analysis/spot_analysis.h"
 #include "analysis/spots_csv.h"
-#include "analysis/startup_figures.h"
 #include "app/app_state.h"
-#include "app/early_model.h"
 #include "app/main_window.h"
 #include "design/design_file.h"
 #include "desktop/current_planes.h"
@@ -33,10 +29,9 @@
 #include "desktop/screen_fit.h"
 #include "files/file_writer.h"
 #include "files/save_folder.h"
-#include "model/ray_tables.h"
 #include "model/records.h"
 #include "model/telescope_design.h"
-#include "platform/tone.h"
+#include "pipeline/model_build.h"
 
 namespace {
 
@@ -48,21 +43,16 @@ struct ReportRun {
     std::vector<std::string> messages;
 };
 
-// The start-up computation again, for the design on screen, and its report.
+// The report of the build on screen, from its result and its scene.
 ReportRun RunReport() {
     ReportRun run;
-    StartupFigures figures;
-    const TelescopeDesign design = SelectedDesign;
-    run.design = design;
-    ModelAlive = false;  // nothing draws from the tables while they are rebuilt
-    ReleaseRayTables();
-    MuteTones(true);
-    run.ok = RunStartup(BundlePattern, ModelBuild.lanes, &design, figures, run.messages);
-    MuteTones(false);
-    ModelAlive = true;
+    const BuildResult& build = LastModelBuild();
+    run.design = SelectedDesign;
+    run.ok = build.ok;
+    run.messages = build.messages;
     if (!run.ok) return run;
-    const SpotAnalysis spots = AnalyseSpots(SweepRequest{}, figures.centre.cz);
-    run.text = ReportText(figures, spots, ReportUnits());
+    const SpotAnalysis spots = AnalyseSpots(ModelScene(), SweepRequest{});
+    run.text = ReportText(build.figures, spots, ReportUnits());
     run.csv = SpotsCsv(spots);
     return run;
 }
@@ -81,7 +71,7 @@ class DesignReportWindow : public QWidget {
         layout->addWidget(text, 1);
         auto* buttons = new QHBoxLayout;
         auto* refresh = new QPushButton("Run Again");
-        refresh->setToolTip("Runs the start-up computation again and reports it");
+        refresh->setToolTip("Reports the design on screen");
         auto* save = new QPushButton("&Save\u2026");
         save->setToolTip("Saves the report as text, or every spot as CSV");
         auto* close = new QPushButton("Close");
@@ -100,10 +90,7 @@ class DesignReportWindow : public QWidget {
 
     void Run() {
         if (!ModelAlive) return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         report = RunReport();
-        QApplication::restoreOverrideCursor();
-        RedrawViewerWindows();
         Show();
     }
 
@@ -111,7 +98,7 @@ class DesignReportWindow : public QWidget {
     void Show() {
         std::string all;
         // The model was rebuilt for another design since: say so rather than
-        // run the computation again behind the user's back.
+        // change the report behind the user's back.
         if (!SameDesign(report.design, SelectedDesign))
             all =
                 "The design on screen has changed since this report: \"Run Again\" reports it.\n\n";
@@ -127,13 +114,6 @@ class DesignReportWindow : public QWidget {
     }
 
   private:
-    // The windows drew from the tables that the run replaced.
-    static void RedrawViewerWindows() {
-        RedrawScene();
-        if (F1SpotWindow) PostMessage(F1SpotWindow, MsgCommand, IDM_REDRAW, 0);
-        if (F2SpotWindow) PostMessage(F2SpotWindow, MsgCommand, IDM_REDRAW, 0);
-    }
-
     void Save() {
         QFileDialog dialog(this, "Save Report", SaveFolder() + "/report.txt",
                            "Report text (*.txt);;Spots as CSV (*.csv)");

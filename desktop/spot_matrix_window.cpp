@@ -46,7 +46,7 @@ namespace {
 void CopyFigures(const double steps[2]) {
     if (!ModelAlive) return;
     const SpotMatrix m = CurrentPlanesMatrix();
-    const std::vector<SpotBundle> bundles = SpotBundles();
+    const std::vector<SpotBundle> bundles = SpotBundles(ModelScene());
     QString text =
         "focus\tbundle\toffset (R)\tstep (R)\trays\tspots\tRMS (R)\tGEO (R)\tRMS (Airy)\t"
         "GEO (Airy)\tAiry radius (R)\n";
@@ -206,7 +206,7 @@ class SpotMatrixWindow : public QWidget {
         grid->addWidget(nominal, i, 6);
         auto* bundle = new QComboBox;
         bestBundles[i] = bundle;
-        for (const SpotBundle& b : SpotBundles())
+        for (const SpotBundle& b : SpotBundles(ModelScene()))
             bundle->addItem(QString::fromStdString(BundleName(b)), b.bundle);
         auto* best = new QPushButton("Best focus");
         best->setToolTip("Moves the row to the plane of smallest RMS radius of the chosen bundle");
@@ -223,7 +223,7 @@ class SpotMatrixWindow : public QWidget {
     void BestFocus(int focus) {
         if (!ModelAlive) return;
         const int bundle = bestBundles[focus - 1]->currentData().toInt();
-        for (const SpotBundle& b : SpotBundles()) {
+        for (const SpotBundle& b : SpotBundles(ModelScene())) {
             if (b.bundle != bundle) continue;
             const ThroughFocusCurve curve =
                 SweepFocus(*b.table, focus, NominalPlane(focus), DefaultFocusSweep(focus));

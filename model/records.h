@@ -7,12 +7,13 @@
 // record_types.h; the operations that fill the record live beside this header
 // (design.h, ray_tracer.h, ...).
 //
-// Who writes each field, and when (BuildModel in model/startup.h runs the
-// steps in this order; ResetModelRecord returns the whole record to its start):
-//   bundlePattern              BuildModel, first; never changed afterwards
-//   selectedDesign             whoever selects a design before a build (the
-//                              design session, the report tool, tests); read
-//                              by SetDesignParameters; the built-in one at start
+// Who writes each field, and when (BuildTelescopeModel in pipeline/model_build.h
+// runs the steps in this order; ResetModelRecord returns the whole record to
+// its start):
+//   bundlePattern              BuildTelescopeModel, first; never changed afterwards
+//   selectedDesign             BuildTelescopeModel, from its request (tests may
+//                              set it directly); read by SetDesignParameters;
+//                              the built-in one at start
 //   design parameters, fieldAnglesDegrees
 //                              SetDesignParameters; FitScene moves the axial ones
 //   surfaces[k] vertex, semiAperture, rings, sectors

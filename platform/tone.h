@@ -25,8 +25,8 @@ void HoldTones();
 void ReleaseHeldTones();
 
 // While tones are muted, Beep only tells the listener: nothing is recorded or
-// heard. A computation that is run again only to be described (the viewer's
-// design report) watches its tones without sounding them a second time.
+// heard. A model build that keeps its tones to sound them later, or only to
+// report them (a rebuild the user asked for), watches them this way.
 void MuteTones(bool muted);
 
 // Called synchronously from Beep, on the caller's thread, before it returns;

@@ -50,3 +50,5 @@ endif()
 
 catoptrix_add_test(early_model_test LABEL unit SOURCES early_model_test.cpp
   LIBS catoptrix_app catoptrix_platform_headless catoptrix_model_fixture)
+target_compile_definitions(early_model_test PRIVATE
+  CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")

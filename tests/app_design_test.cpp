@@ -4,6 +4,7 @@
 // the picture exactly as they were; "Save Design As…" writes a file that
 // reads back; the title names the file and marks unsaved changes; and going
 // back to the built-in design gives back the start-up model bit for bit.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,10 +14,14 @@
 
 #include "app/app_state.h"
 #include "app/design_session.h"
+#include "model/model_state.h"
 #include "model/records.h"
+#include "pipeline/model_build.h"
 #include "platform/headless.h"
+#include "platform/tone.h"
 #include "spot/spot_view.h"
 #include "tests/app_fixture.h"
+#include "view3d/camera.h"
 
 namespace {
 
@@ -62,11 +67,14 @@ class DesignViewerTest : public MainWindowFixture {
         SendCommand(MainWindow, IDM_F2SPOT);
         PumpMessages();
         startUp = new std::vector<double>(ModelFigures());
+        startUpState = new std::vector<unsigned char>(ModelStateBytes());
+        startUpTones = RecordedTones();
         startPicture = new WindowPixels(MainPicture());
         startTitle = GetWindowTitle(MainWindow);
     }
     static void TearDownTestSuite() {
         delete startUp;
+        delete startUpState;
         delete startPicture;
     }
 
@@ -85,11 +93,15 @@ class DesignViewerTest : public MainWindowFixture {
     }
 
     static std::vector<double>* startUp;
+    static std::vector<unsigned char>* startUpState;  // trace log included
+    static std::vector<ToneEvent> startUpTones;
     static WindowPixels* startPicture;
     static std::string startTitle;
     std::string dir;
 };
 std::vector<double>* DesignViewerTest::startUp = nullptr;
+std::vector<unsigned char>* DesignViewerTest::startUpState = nullptr;
+std::vector<ToneEvent> DesignViewerTest::startUpTones;
 WindowPixels* DesignViewerTest::startPicture = nullptr;
 std::string DesignViewerTest::startTitle;
 
@@ -217,6 +229,70 @@ TEST_F(DesignViewerTest, ABurstOfRequestedChangesRebuildsOnceWithTheLast) {
     }
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(ExitAperture, 0.21);
+}
+
+// Every rebuild starts from the state a build starts from: after every
+// gallery design, the built-in one gives back the start-up model byte for
+// byte, trace counts and all (a rebuild that kept the trace log of the one
+// before counted 1,425,374 traces for the start-up's 712,687).
+TEST_F(DesignViewerTest, EveryGalleryDesignAndBackGivesTheStartUpStateTraceLogIncluded) {
+    std::vector<std::string> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(CATOPTRIX_DESIGNS_DIR))
+        if (e.path().extension() == ".toml") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 4u);
+    for (const std::string& file : files) {
+        DesignFile read;
+        std::string error;
+        ASSERT_TRUE(ReadDesignFile(file, read, error)) << error;
+        EXPECT_TRUE(ShowDesign(read.design).empty()) << file;
+        EXPECT_TRUE(ShowDesign(BuiltinDesign()).empty()) << file;
+        EXPECT_EQ(FirstModelStateDifference(*startUpState, ModelStateBytes()), "") << file;
+    }
+    long long traces = 0;
+    for (long long calls : Trace.traceRayCalls) traces += calls;
+    EXPECT_EQ(traces, 712687);
+}
+
+// The start-up sounds its tones; a rebuild the user asked for is silent and
+// keeps its tones, each with its field ray, for the Design Report.
+TEST_F(DesignViewerTest, ARebuildIsSilentAndKeepsItsTonesForTheReport) {
+    ASSERT_EQ(startUpTones.size(), 16u);  // the ring pattern's 16 lost rays
+    ClearRecordedTones();
+    TelescopeDesign changed = BuiltinDesign();
+    changed.exitAperture = 0.19;
+    ASSERT_TRUE(ShowDesign(changed).empty());
+    ASSERT_TRUE(ShowDesign(BuiltinDesign()).empty());
+    EXPECT_TRUE(RecordedTones().empty()) << RecordedTones().size() << " tones sounded";
+    const std::vector<AttributedTone>& kept = LastModelBuild().figures.tones;
+    ASSERT_EQ(kept.size(), startUpTones.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].tone.frequencyHz, startUpTones[i].frequencyHz) << i;
+        EXPECT_EQ(kept[i].tone.durationMs, startUpTones[i].durationMs) << i;
+        EXPECT_GE(kept[i].bundle, 0) << i;
+    }
+}
+
+// The Design Report reports the last build that stands on screen: after a
+// design whose mirrors fail, that is the design before it, rebuilt.
+TEST_F(DesignViewerTest, AfterARefusedDesignTheLastBuildIsTheOneOnScreen) {
+    TelescopeDesign changed = BuiltinDesign();
+    changed.exitAperture = 0.2;
+    ASSERT_TRUE(ShowDesign(changed).empty());
+    TelescopeDesign failing = BuiltinDesign();
+    failing.secondaryZ = 0.3520547945205481;
+    failing.quaternaryZ = 1.0999;
+    failing.hasPathToF1 = failing.hasRelayPath = false;
+    const std::vector<std::string> messages = ShowDesign(failing);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("the sine condition at F2 does not hold"), std::string::npos)
+        << "refused after its mirrors were generated: " << messages[0];
+    const BuildResult& last = LastModelBuild();
+    EXPECT_TRUE(last.ok);
+    EXPECT_EQ(last.figures.parameters.ExitAperture, 0.2);
+    EXPECT_EQ(ExitAperture, 0.2);
+    EXPECT_EQ(last.figures.initialZoomHalfWidth, View.initialZoomHalfWidth);
+    ASSERT_TRUE(ShowDesign(BuiltinDesign()).empty());
 }
 
 }  // namespace

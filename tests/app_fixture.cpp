@@ -3,7 +3,7 @@
 
 #include "app/app_state.h"
 #include "app/win_main.h"
-#include "model/startup.h"
+#include "pipeline/startup.h"
 #include "platform/headless.h"
 
 void EnsureMainWindow() {

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "design/design_build.h"
 #include "design/design_checks.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
-#include "model/startup.h"
+#include "pipeline/model_build.h"
+#include "pipeline/startup.h"
 #include "tests/model_fixture.h"
 
 namespace {
@@ -26,14 +26,21 @@ std::string Joined(const std::vector<std::string>& messages) {
     return all;
 }
 
+// The warnings of the design BuildMessages last built.
+std::vector<std::string> lastWarnings;
+const std::vector<std::string>& LastDesignWarnings() { return lastWarnings; }
+
 // Builds `design` from nothing and returns the checks' messages; leaves no
 // tables allocated and the built-in design selected.
 std::vector<std::string> BuildMessages(const TelescopeDesign& design) {
-    BundlePattern = 2;
-    std::vector<std::string> messages = BuildDesignModel(design);
+    BuildRequest request;
+    request.design = design;
+    request.centreScene = false;
+    const BuildResult result = BuildTelescopeModel(request);
+    lastWarnings = result.warnings;
     ReleaseRayTables();
     SelectedDesign = BuiltinDesign();
-    return messages;
+    return result.messages;
 }
 
 TEST_F(DesignChecks, TheBuiltinDesignPassesEveryCheck) {

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/design_session.h"
 #include "app/early_model.h"
 #include "model/model_state.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "model/trace_log.h"
+#include "pipeline/model_build.h"
 #include "platform/tone.h"
 #include "tests/model_fixture.h"
 
@@ -58,6 +60,32 @@ TEST_F(EarlyModel, WindowAskingForAnotherPatternGetsThatPattern) {
     EXPECT_EQ(DisplayBundlePattern2.rings[0], nullptr);
     EXPECT_EQ(FieldBundlesPattern3[4].rings[1][20].status, 1);
     ReleaseRayTables();
+    ModelBuild = {};
+}
+
+// A design chosen on the command line is checked, mirrors and all, and built
+// once: the window's creation takes that build, early start or late (a first
+// generation thrown away used to leave its fan's traces in the trace log).
+TEST_F(EarlyModel, ADesignChosenAtStartIsBuiltOnce) {
+    const std::string file = CATOPTRIX_DESIGNS_DIR "/long-relay.toml";
+    DesignFile read;
+    std::string error;
+    ASSERT_TRUE(ReadDesignFile(file, read, error)) << error;
+    BuildRequest request;
+    request.design = read.design;
+    request.centreScene = false;
+    ASSERT_TRUE(BuildTelescopeModel(request).ok);
+    const std::vector<unsigned char> once = ModelStateBytes();
+    const std::vector<int> onceTones = Frequencies(RecordedTones());
+    for (bool early : {false, true}) {
+        ResetModelState();
+        ModelBuild = {2, early};
+        ASSERT_EQ(SelectStartUpDesign(file).size(), 0u);
+        StartModelBuildEarly(kStartUpBundlePattern);
+        CompleteModelBuild(kStartUpBundlePattern);
+        EXPECT_EQ(FirstModelStateDifference(once, ModelStateBytes()), "") << early;
+        EXPECT_EQ(Frequencies(RecordedTones()), onceTones) << early;
+    }
     ModelBuild = {};
 }
 

@@ -68,11 +68,21 @@ TEST_F(FitSceneTest, LostRayDoesNotWidenTheBoxButMovesWithIt) {
 }
 
 // Centring moves the model; a second centring of the same build would move it
-// again, so debug builds stop there.
-TEST_F(FitSceneTest, CentringTwiceIsCaughtInDebugBuilds) {
+// again (its box is centred on the origin by then, so the centre would be
+// lost). The check holds in release builds, where an assert is compiled out.
+TEST_F(FitSceneTest, ASecondCentringOfTheSameBuildIsRefusedAndSaysSo) {
     RebuildModel(2);
-    FitScene();
-    EXPECT_DEBUG_DEATH(FitScene(), "once per build");
+    const double zoom = FitScene();
+    const SceneCentre centre = LastSceneCentre;
+    const double f1z = F1Z;
+    const double rayZ = FieldBundlesPattern2[4].rings[6][3].stages[4].position.z;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(FitScene(), zoom);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("centred already"), std::string::npos);
+    EXPECT_EQ(LastSceneCentre.cz, 0.790027397260274);
+    EXPECT_TRUE(SameBits(LastSceneCentre.cz, centre.cz));
+    EXPECT_TRUE(SameBits(F1Z, f1z));
+    EXPECT_TRUE(SameBits(FieldBundlesPattern2[4].rings[6][3].stages[4].position.z, rayZ));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 # The optical model, the meshes, the scene centring and the report tool.
 add_library(catoptrix_model_fixture STATIC model_fixture.cpp)
 target_include_directories(catoptrix_model_fixture PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(catoptrix_model_fixture PUBLIC catoptrix_startup GTest::gtest)
+target_link_libraries(catoptrix_model_fixture PUBLIC catoptrix_pipeline GTest::gtest)
 
 foreach(name ray_tables ray_tracer profile_fan display_bundle field_bundles skew_tracer first_guess
-             parallel_build mesh fit_scene lost_rays startup)
+             parallel_build mesh fit_scene lost_rays startup model_build)
   catoptrix_add_test(${name}_test LABEL unit SOURCES ${name}_test.cpp LIBS catoptrix_model_fixture)
 endforeach()
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/startup.h"
+#include "pipeline/startup.h"
 
 // Each test starts from the state before start-up and leaves its tables freed.
 class ModelStateTest : public ::testing::Test {

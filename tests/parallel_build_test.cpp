@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "model/model_state.h"
-#include "model/startup.h"
 #include "model/telescope_design.h"
 #include "model/trace_log.h"
 #include "model/worker_pool.h"
+#include "pipeline/startup.h"
 #include "platform/tone.h"
 #include "tests/model_fixture.h"
 

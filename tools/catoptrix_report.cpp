@@ -16,12 +16,12 @@
 #include "analysis/report_text.h"
 #include "analysis/spot_analysis.h"
 #include "analysis/spots_csv.h"
-#include "analysis/startup_figures.h"
-#include "design/design_build.h"
 #include "design/design_file.h"
 #include "files/file_writer.h"
 #include "files/printable_text.h"
 #include "model/ray_tables.h"
+#include "pipeline/model_build.h"
+#include "pipeline/scene.h"
 #include "tools/analysis_json.h"
 #include "tools/report_json.h"
 #include "tools/report_options.h"
@@ -40,11 +40,11 @@ int Fail(const std::string& message, int code = 1) {
     return code;
 }
 
-std::string JsonReport(const StartupFigures& figures, const SpotAnalysis& spots,
+std::string JsonReport(const StartupFigures& figures, const Scene& scene, const SpotAnalysis& spots,
                        const ReportOptions& o) {
     JsonWriter json;
     json.BeginObject();
-    WriteStartupMembers(json, figures);
+    WriteStartupMembers(json, figures, scene);
     WriteAnalysisMembers(json, spots, o.units, o.throughFocus);
     json.EndObject();
     return json.Text() + "\n";
@@ -107,17 +107,22 @@ int main(int argc, char** argv) {
 
     ProgressLine progress(o.quiet);
     progress.Step("building the model");
-    StartupFigures figures;
-    std::vector<std::string> messages;
-    if (!RunStartup(o.pattern, o.threads, o.designFile.empty() ? nullptr : &design.design, figures,
-                    messages)) {
+    BuildRequest request;
+    if (!o.designFile.empty()) request.design = design.design;
+    request.pattern = o.pattern;
+    request.lanes = o.threads;
+    request.tones = BuildTones::Record;
+    const BuildResult build = BuildTelescopeModel(request);
+    if (!build.ok) {
         progress.Clear();
-        for (const std::string& m : messages) Fail(o.designFile + ": " + m);
+        for (const std::string& m : build.messages) Fail(o.designFile + ": " + m);
         ReleaseRayTables();
         return 1;
     }
+    const StartupFigures& figures = build.figures;
+    const Scene scene = ModelScene();
     if (!o.designFile.empty()) {
-        for (const std::string& w : LastDesignWarnings()) {
+        for (const std::string& w : build.warnings) {
             progress.Clear();
             std::fprintf(stderr, "%s: %s\n", kProgram,
                          PrintableText(o.designFile + ": warning: " + w).c_str());
@@ -128,16 +133,15 @@ int main(int argc, char** argv) {
     sweep.enabled = o.throughFocus || pictures;  // the through-focus figures need the sweep
     if (sweep.enabled && !CheckSweepSize(o, &error)) return Fail(error, 2);
     progress.Step(sweep.enabled ? "sweeping through focus" : "analysing the spots");
-    const SpotAnalysis spots = AnalyseSpots(sweep, figures.centre.cz);
+    const SpotAnalysis spots = AnalyseSpots(scene, sweep);
 
     const std::string report =
-        o.json ? JsonReport(figures, spots, o) : ReportText(figures, spots, o.units);
+        o.json ? JsonReport(figures, scene, spots, o) : ReportText(figures, spots, o.units);
     if (!o.spotsCsv.empty()) {
         progress.Step("writing " + o.spotsCsv);
         if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots), &error)) return Fail(error);
     }
-    if (pictures &&
-        !WriteFigures(o, ReportFigures(spots, o.units, figures.centre.cz), progress, &error)) {
+    if (pictures && !WriteFigures(o, ReportFigures(scene, spots, o.units), progress, &error)) {
         return Fail(error);
     }
     ReleaseRayTables();

@@ -9,7 +9,6 @@
 
 #include "app/spot_window.h"
 #include "model/field_bundles.h"
-#include "model/ray_tables.h"
 #include "model/records.h"
 #include "model/spot_rule.h"
 #include "spot/spot_view.h"
@@ -17,14 +16,31 @@
 
 namespace {
 
+// The design parameters in the report's order, under their globals' names.
+struct NamedParameter {
+    const char* name;
+    double ParameterFigures::*value;
+};
+constexpr NamedParameter kParameters[] = {
+    {"F1Z", &ParameterFigures::F1Z},
+    {"PathToF1", &ParameterFigures::PathToF1},
+    {"F1ToF2", &ParameterFigures::F1ToF2},
+    {"RelayPath", &ParameterFigures::RelayPath},
+    {"ExitAperture", &ParameterFigures::ExitAperture},
+    {"PrimaryFocusZ", &ParameterFigures::PrimaryFocusZ},
+    {"PrimaryCentreZ", &ParameterFigures::PrimaryCentreZ},
+    {"F1NominalZ", &ParameterFigures::F1NominalZ},
+    {"F2NominalZ", &ParameterFigures::F2NominalZ},
+};
+
 // The ray sets in the spot diagrams' drawing order: the display bundle (-1),
 // then field bundles 0-4.
 // Pattern 0 has no ray set at all.
 template <typename Visit>
-void ForEachSpotSet(Visit visit) {
-    if (!ActiveDisplayBundle()) return;
-    visit(-1, *ActiveDisplayBundle());
-    for (int c = 0; c < kFieldBundleCount; ++c) visit(c, *ActiveFieldBundle(c));
+void ForEachSpotSet(const Scene& scene, Visit visit) {
+    if (!scene.displayBundle) return;
+    visit(-1, *scene.displayBundle);
+    for (int c = 0; c < kFieldBundleCount; ++c) visit(c, *scene.fieldBundles[c]);
 }
 
 // Every used ray of a table, ring by ring, lost ones included.
@@ -53,10 +69,10 @@ void WriteSurfaces(JsonWriter& json, const StartupFigures& f) {
     json.EndArray();
 }
 
-void WriteBundles(JsonWriter& json) {
+void WriteBundles(JsonWriter& json, const Scene& scene) {
     json.Key("bundles");
     json.BeginArray();
-    ForEachSpotSet([&](int bundle, const RayTable& table) {
+    ForEachSpotSet(scene, [&](int bundle, const RayTable& table) {
         const FieldSpec field = bundle < 0 ? FieldSpec{0.0, 0.0} : FieldOfBundle(bundle);
         json.BeginObject();
         json.IntegerField("bundle", bundle);
@@ -95,13 +111,14 @@ void WriteTones(JsonWriter& json, const StartupFigures& f) {
 }
 
 // Every spot on the nominal plane of one focus, in drawing order.
-void WriteSpots(JsonWriter& json, int index, double modelPlaneZ, double scenePlaneZ) {
+void WriteSpots(JsonWriter& json, const Scene& scene, int index, double modelPlaneZ,
+                double scenePlaneZ) {
     const int g = SpotStageOf(index);
     json.BeginObject();
     json.NumberField("plane", modelPlaneZ);
     json.Key("points");
     json.BeginArray();
-    ForEachSpotSet([&](int bundle, const RayTable& table) {
+    ForEachSpotSet(scene, [&](int bundle, const RayTable& table) {
         ForEachRay(table, [&](int r, int j, const RayRecord& ray) {
             if (ray.status == 0) return;
             const SpotPoint spot = SpotOnPlane(ray.stages[g], scenePlaneZ);
@@ -155,8 +172,8 @@ void WriteAiryCircle(JsonWriter& json, double radius) {
 // square client area (aspect 1; the frame's width scales with the aspect), the
 // marker cross of each ray set and the chords of its Airy circles. Scene
 // coordinates, as the window draws them.
-void WriteSpotWindow(JsonWriter& json, int index) {
-    const double nominalZ = index == 1 ? F1NominalZ : F2NominalZ;
+void WriteSpotWindow(JsonWriter& json, const Scene& scene, int index) {
+    const double nominalZ = index == 1 ? scene.f1NominalZ : scene.f2NominalZ;
     observationPlaneZ[index] = nominalZ;
     json.BeginObject();
     json.NumberField("plane", observationPlaneZ[index]);
@@ -166,7 +183,7 @@ void WriteSpotWindow(JsonWriter& json, int index) {
     WriteFrame(json, SpotFrameOf(1.0, index));
     json.Key("crosses");
     json.BeginArray();
-    ForEachSpotSet([&](int bundle, const RayTable& table) {
+    ForEachSpotSet(scene, [&](int bundle, const RayTable& table) {
         SpotPoint centre;
         json.BeginArray();
         json.Integer(bundle);
@@ -185,16 +202,16 @@ void WriteSpotWindow(JsonWriter& json, int index) {
     json.EndObject();
 }
 
-void WriteSpotWindows(JsonWriter& json) {
+void WriteSpotWindows(JsonWriter& json, const Scene& scene) {
     json.Key("spotWindows");
     json.BeginObject();
-    if (ActiveDisplayBundle()) {  // pattern 0 opens no spot window
-        AiryRadiusF1 = ComputeAiryRadiusF1();
-        AiryRadiusF2 = ComputeAiryRadiusF2();
+    if (scene.displayBundle) {  // pattern 0 opens no spot window
+        AiryRadiusF1 = scene.airyF1;
+        AiryRadiusF2 = scene.airyF2;
         json.Key("F1");
-        WriteSpotWindow(json, 1);
+        WriteSpotWindow(json, scene, 1);
         json.Key("F2");
-        WriteSpotWindow(json, 2);
+        WriteSpotWindow(json, scene, 2);
     }
     json.EndObject();
 }
@@ -205,7 +222,7 @@ void WriteSpotWindows(JsonWriter& json) {
 // 19 pixels high as Qt lays it out with its default fonts (measured on Xvfb),
 // 20 on the headless platform. A window manager's frame would take its pixels
 // from the square too, so these are the clients without one.
-void WriteSpotWindowFrames(JsonWriter& json) {
+void WriteSpotWindowFrames(JsonWriter& json, const Scene& scene) {
     struct Screen {
         int width, height;
     };
@@ -213,11 +230,11 @@ void WriteSpotWindowFrames(JsonWriter& json) {
     const int menuBarHeights[] = {19, 20};
     json.Key("spotWindowFrames");
     json.BeginObject();
-    if (ActiveDisplayBundle()) {
+    if (scene.displayBundle) {
         json.StringField("client",
                          "the square window less its menu bar, without a window manager's frame");
         for (int index : {1, 2}) {
-            observationPlaneZ[index] = index == 1 ? F1NominalZ : F2NominalZ;
+            observationPlaneZ[index] = index == 1 ? scene.f1NominalZ : scene.f2NominalZ;
             json.Key(index == 1 ? "F1" : "F2");
             json.BeginArray();
             for (const Screen& screen : screens) {
@@ -304,11 +321,11 @@ void WriteTraceCalls(JsonWriter& json, const StartupFigures& f) {
 
 }  // namespace
 
-void WriteStartupMembers(JsonWriter& json, const StartupFigures& f) {
+void WriteStartupMembers(JsonWriter& json, const StartupFigures& f, const Scene& scene) {
     json.IntegerField("pattern", f.pattern);
     json.Key("parameters");
     json.BeginObject();
-    for (int i = 0; i < 9; ++i) json.NumberField(kParameterNames[i], f.parameters[i]);
+    for (const NamedParameter& p : kParameters) json.NumberField(p.name, f.parameters.*p.value);
     json.EndObject();
     json.NumberField("profileMaxHeight", f.profileMaxHeight);
     WriteSurfaces(json, f);
@@ -326,19 +343,19 @@ void WriteStartupMembers(JsonWriter& json, const StartupFigures& f) {
     json.NumberField("F2", f.airyF2);
     json.EndObject();
 
-    WriteBundles(json);
+    WriteBundles(json, scene);
     WriteTones(json, f);
 
     json.Key("spots");
     json.BeginObject();
     json.Key("F1");
-    WriteSpots(json, 1, f.parameters[7], F1NominalZ);
+    WriteSpots(json, scene, 1, f.parameters.F1NominalZ, scene.f1NominalZ);
     json.Key("F2");
-    WriteSpots(json, 2, f.parameters[8], F2NominalZ);
+    WriteSpots(json, scene, 2, f.parameters.F2NominalZ, scene.f2NominalZ);
     json.EndObject();
 
-    WriteSpotWindows(json);
-    WriteSpotWindowFrames(json);
+    WriteSpotWindows(json, scene);
+    WriteSpotWindowFrames(json, scene);
     WriteCamera(json, f);
 
     WriteTraceCalls(json, f);

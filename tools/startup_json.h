@@ -2,9 +2,10 @@
 // object in a fixed order (the reviewed golden reports hold them byte for byte).
 #pragma once
 
-#include "analysis/startup_figures.h"
+#include "pipeline/build_figures.h"
+#include "pipeline/scene.h"
 #include "tools/report_json.h"
 
-// Expects the model built and centred by RunStartup; moves the spot windows'
-// planes and the camera as the viewer does when it opens them.
-void WriteStartupMembers(JsonWriter& json, const StartupFigures& f);
+// Expects `scene` built and centred (BuildTelescopeModel); moves the spot
+// windows' planes and the camera as the viewer does when it opens them.
+void WriteStartupMembers(JsonWriter& json, const StartupFigures& f, const Scene& scene);

@@ -3,7 +3,7 @@
 // the box's centre is the origin. Nothing is traced after this.
 #include "view3d/fit_scene.h"
 
-#include <cassert>
+#include <cstdio>
 
 #include "model/constants.h"
 #include "model/ray_tables.h"
@@ -100,11 +100,10 @@ void MoveModel(const SceneCentre& c) {
     F2NominalZ -= c.cz;
 }
 
-}  // namespace
+// The zoom the centring of the current build gave, for a refused second call.
+double zoomOfThisBuild = 0.0;
 
-double FitScene() {
-    assert(!SceneCentred && "FitScene moves the model once per build");
-    SceneCentred = true;
+double CentreScene() {
     Box box;
     MeasureMeshes(box);
     MeasureRays(box);
@@ -123,4 +122,20 @@ double FitScene() {
     if (box.hi[1] - box.lo[1] > e) e = box.hi[1] - box.lo[1];
     if (box.hi[2] - box.lo[2] > e) e = box.hi[2] - box.lo[2];
     return (e * 0.5) * kZoomMargin;
+}
+
+}  // namespace
+
+// A real check, not an assert: release builds, which define NDEBUG, would
+// otherwise move a centred model a second time and lose its centre.
+double FitScene() {
+    if (SceneCentred) {
+        std::fprintf(stderr,
+                     "catoptrix: the scene of this build is centred already; it stays where it "
+                     "is\n");
+        return zoomOfThisBuild;
+    }
+    SceneCentred = true;
+    zoomOfThisBuild = CentreScene();
+    return zoomOfThisBuild;
 }

@@ -1,7 +1,7 @@
-// The start-up sequence of the model, as the main window's creation runs it,
-// in one call shared by the viewer, the report tool, the benchmarks and the
-// tests; and the return of the model, view and spot view records to their
-// state before start-up.
+// The steps of a model build that BuildTelescopeModel (pipeline/model_build.h)
+// runs, the unchecked sequence of them that the tests build with, the return
+// of the per-build state to its start, and the return of the model, view and
+// spot view records to their state before start-up.
 #pragma once
 
 struct StartupOptions {
@@ -25,6 +25,11 @@ void TraceBundles(int lanes = 1);
 // scene is left uncentred. Call it once after ResetModelState (or at process
 // start): the scene is centred once per build.
 double BuildModel(const StartupOptions& options = StartupOptions{});
+
+// The state that every build starts from: every ray table released (whatever
+// BundlePattern says), the trace log at zero, no recorded tone, and the
+// scene not centred. The design, the searches and the view stay as they are.
+void ResetBuildState();
 
 // Frees every ray array that is allocated, whatever BundlePattern says, and
 // returns the model record (model/records.h: the built-in design selected,
