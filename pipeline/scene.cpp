@@ -1,6 +1,7 @@
 #include "pipeline/scene.h"
 
 #include "model/ray_tables.h"
+#include "model/spot_rule.h"
 #include "spot/spot_view.h"
 #include "view3d/fit_scene.h"
 
@@ -16,4 +17,18 @@ Scene ModelScene() {
     scene.airyF2 = ComputeAiryRadiusF2();
     scene.sceneShiftZ = SceneCentred ? LastSceneCentre.cz : 0.0;
     return scene;
+}
+
+double OpeningSpotPlane(const Scene& scene, int index) {
+    return index == 1 ? scene.f1NominalZ : scene.f2NominalZ;
+}
+
+SpotBox OpeningSpotBox(const Scene& scene, int index) {
+    return SpotBoxOnPlane(scene.displayBundle, scene.fieldBundles, SpotStageOf(index),
+                          OpeningSpotPlane(scene, index));
+}
+
+SpotFrame OpeningSpotFrame(const Scene& scene, int index, double aspect) {
+    return SpotFrameAround(OpeningSpotBox(scene, index), index == 1 ? scene.airyF1 : scene.airyF2,
+                           aspect);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/records.h"
+#include "spot/spot_view.h"
 
 struct Scene {
     int pattern;                                      // BundlePattern of the build
@@ -20,3 +21,10 @@ struct Scene {
 
 // The scene of the model as it stands.
 Scene ModelScene();
+
+// What spot window `index` (1 F1, 2 F2) frames when it opens on its nominal
+// plane: the box of the spots there and the frame fitted around it, with that
+// focus's Airy radius as the floor, for a client area of `aspect`.
+double OpeningSpotPlane(const Scene& scene, int index);
+SpotBox OpeningSpotBox(const Scene& scene, int index);
+SpotFrame OpeningSpotFrame(const Scene& scene, int index, double aspect);

@@ -39,7 +39,7 @@ double ComputeAiryRadiusF2();
 
 // Bounding box of the spots of every traced ray of the display bundle and the
 // five field bundles on spot window `index`'s observation plane (1 F1, 2 F2).
-// With no traced ray the box stays at +-1.9e60.
+// With no traced ray the box stays at +-kEmptyBound.
 void SpotBounds(int index, double* xMin, double* xMax, double* yMin, double* yMax);
 
 // The 2D frame of a spot window (gluOrtho2D arguments): centred on the spots'
@@ -49,6 +49,17 @@ struct SpotFrame {
     double left, right, bottom, top;
 };
 SpotFrame SpotFrameOf(double aspect, int index);
+
+// The same two without the spot view's state, for readers that hold the ray
+// tables, the plane and the Airy radius themselves: the box of the spots that
+// `display` and `fields` (any may be null) make on the plane z = planeZ from
+// their stage g, and the frame fitted around such a box.
+struct SpotBox {
+    double xMin, xMax, yMin, yMax;
+};
+SpotBox SpotBoxOnPlane(const RayTable* display, const RayTable* const fields[kFieldBundleCount],
+                       int g, double planeZ);
+SpotFrame SpotFrameAround(const SpotBox& box, double airyRadius, double aspect);
 
 // The centre of the marker cross of a ray set: where its first ray's stage-g
 // segment crosses the nominal plane z = nominalZ. Drawn whatever the ray's

@@ -173,14 +173,13 @@ void WriteAiryCircle(JsonWriter& json, double radius) {
 // marker cross of each ray set and the chords of its Airy circles. Scene
 // coordinates, as the window draws them.
 void WriteSpotWindow(JsonWriter& json, const Scene& scene, int index) {
-    const double nominalZ = index == 1 ? scene.f1NominalZ : scene.f2NominalZ;
-    observationPlaneZ[index] = nominalZ;
+    const double nominalZ = OpeningSpotPlane(scene, index);
     json.BeginObject();
-    json.NumberField("plane", observationPlaneZ[index]);
-    double box[4];
-    SpotBounds(index, &box[0], &box[1], &box[2], &box[3]);
+    json.NumberField("plane", nominalZ);
+    const SpotBox spots = OpeningSpotBox(scene, index);
+    const double box[4] = {spots.xMin, spots.xMax, spots.yMin, spots.yMax};
     WriteNumbers(json, "bounds", box, 4);
-    WriteFrame(json, SpotFrameOf(1.0, index));
+    WriteFrame(json, OpeningSpotFrame(scene, index, 1.0));
     json.Key("crosses");
     json.BeginArray();
     ForEachSpotSet(scene, [&](int bundle, const RayTable& table) {
@@ -196,8 +195,8 @@ void WriteSpotWindow(JsonWriter& json, const Scene& scene, int index) {
     json.EndArray();
     json.Key("airyCircles");
     json.BeginArray();
-    if (index == 1) WriteAiryCircle(json, AiryRadiusF1);
-    WriteAiryCircle(json, AiryRadiusF2);
+    if (index == 1) WriteAiryCircle(json, scene.airyF1);
+    WriteAiryCircle(json, scene.airyF2);
     json.EndArray();
     json.EndObject();
 }
@@ -206,8 +205,6 @@ void WriteSpotWindows(JsonWriter& json, const Scene& scene) {
     json.Key("spotWindows");
     json.BeginObject();
     if (scene.displayBundle) {  // pattern 0 opens no spot window
-        AiryRadiusF1 = scene.airyF1;
-        AiryRadiusF2 = scene.airyF2;
         json.Key("F1");
         WriteSpotWindow(json, scene, 1);
         json.Key("F2");
@@ -234,7 +231,6 @@ void WriteSpotWindowFrames(JsonWriter& json, const Scene& scene) {
         json.StringField("client",
                          "the square window less its menu bar, without a window manager's frame");
         for (int index : {1, 2}) {
-            observationPlaneZ[index] = index == 1 ? scene.f1NominalZ : scene.f2NominalZ;
             json.Key(index == 1 ? "F1" : "F2");
             json.BeginArray();
             for (const Screen& screen : screens) {
@@ -249,7 +245,7 @@ void WriteSpotWindowFrames(JsonWriter& json, const Scene& scene) {
                     json.IntegerField("menuBar", menuBar);
                     WriteIntegerPair(json, "client", side, clientHeight);
                     json.NumberField("aspect", aspect);
-                    WriteFrame(json, SpotFrameOf(aspect, index));
+                    WriteFrame(json, OpeningSpotFrame(scene, index, aspect));
                     json.EndObject();
                 }
             }

@@ -6,6 +6,7 @@
 #include "pipeline/scene.h"
 #include "tools/report_json.h"
 
-// Expects `scene` built and centred (BuildTelescopeModel); moves the spot
-// windows' planes and the camera as the viewer does when it opens them.
+// Expects `scene` built and centred (BuildTelescopeModel). What the spot
+// windows frame is read from the scene; the camera is set up as the viewer's
+// start-up sets it, to write its first matrices.
 void WriteStartupMembers(JsonWriter& json, const StartupFigures& f, const Scene& scene);
