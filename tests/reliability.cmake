@@ -27,10 +27,16 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
 endif()
 
 if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
+  # A fresh seed each run, and one whose drags fall four times where a spot
+  # window lies over the view, once on the F1 window's menu bar.
   catoptrix_add_test(soak_gui_test LABEL gui TIMEOUT 600
     SOURCES gui/viewer_session.cpp gui/soak_gui_test.cpp
     LIBS catoptrix_xharness)
   target_compile_definitions(soak_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
   target_link_libraries(soak_gui_test PRIVATE PkgConfig::GUI_TEST_XCB)
   add_dependencies(soak_gui_test catoptrix)
+  add_test(NAME soak_gui_test_covered_view COMMAND soak_gui_test)
+  set_tests_properties(soak_gui_test_covered_view PROPERTIES LABELS gui TIMEOUT 600
+                       WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+                       ENVIRONMENT CATOPTRIX_GUI_SOAK_SEED=3935786772)
 endif()

@@ -1,14 +1,16 @@
 // The real viewer in its own X server under 2,000 events of real input from a
 // seeded generator: keys bound and unbound, characters, left drags over the
-// view and across its edges, both spot windows opened from the menu and closed
-// by "Close", Up, Down and R in them. Resident memory and the X windows of the
-// session are measured before and after; the view still answers, and Escape
-// then ends the program with code 0 within a second.
+// view (from where no spot window covers it) and across its edges, both spot
+// windows opened from the menu and closed by "Close", Up, Down and R in them.
+// Resident memory and the X windows of the session are measured before and
+// after; the view still answers, and Escape then ends the program with code 0
+// within a second.
 // Every run prints its seed; CATOPTRIX_GUI_SOAK_SEED replays it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +71,20 @@ ResourceLine ReadResourceLine(const std::string& path, const std::string& moment
     return line;
 }
 
+bool Contains(const ScreenRect& rect, int x, int y) {
+    return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+}
+
+// The open spot windows on the screen, each with the frame the window manager
+// put around it.
+std::vector<ScreenRect> SpotWindowRects() {
+    std::vector<ScreenRect> rects;
+    for (const char* title : {"F1 Spot Diagram", "F2 Spot Diagram"})
+        for (unsigned long window : FindWindows(title))
+            rects.push_back(OuterRect(window, WindowRect(window)));
+    return rects;
+}
+
 const char* const kKeys[] = {"Left", "Right", "Up",      "Down",   "F1", "F2", "F3", "F4",
                              "M",    "m",     "X",       "x",      "Y",  "y",  "Z",  "z",
                              "r",    "Home",  "c",       "a",      "q",  "1",  "F5", "F12",
@@ -88,11 +104,21 @@ class SoakGui : public ::testing::Test {
     }
 
     // A left drag of `steps` moves that starts in the view, 20 pixels or more
-    // inside its edges, and wanders in random steps, sometimes out of it and back.
+    // inside its edges and on a part no spot window covers, and wanders in
+    // random steps, sometimes out of it and back (the view keeps the pointer
+    // while the button is down). The spot windows stay above the main window
+    // and may lie over its view: a press there is theirs, and on a menu bar it
+    // opens the menu, whose items the release and the keys that follow choose
+    // (a modal "Print" dialog, a "Close"), which is no storm of the view.
     int Drag(std::mt19937& random, int steps) {
         const ScreenRect view = DrawingArea(run.mainWindow);
-        int x = view.x + 20 + int(random() % unsigned(view.width - 40));
-        int y = view.y + 20 + int(random() % unsigned(view.height - 40));
+        const std::vector<ScreenRect> covers = SpotWindowRects();
+        int x = 0, y = 0;
+        do {
+            x = view.x + 20 + int(random() % unsigned(view.width - 40));
+            y = view.y + 20 + int(random() % unsigned(view.height - 40));
+        } while (std::any_of(covers.begin(), covers.end(),
+                             [&](const ScreenRect& r) { return Contains(r, x, y); }));
         std::string command =
             "mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1";
         for (int i = 0; i < steps; ++i) {
@@ -109,7 +135,8 @@ class SoakGui : public ::testing::Test {
         const std::string title = f1 ? "F1 Spot Diagram" : "F2 Spot Diagram";
         const std::vector<unsigned long> open = FindWindows(title);
         if (open.empty()) {
-            ChooseMenu(run.mainWindow, kWindowsMenu, f1 ? kF1SpotItem : kF2SpotItem);
+            EXPECT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, f1 ? kF1SpotItem : kF2SpotItem))
+                << "Windows > " << title;
             return 4;
         }
         Focus(open[0]);
@@ -117,7 +144,9 @@ class SoakGui : public ::testing::Test {
         std::string keys;
         for (int i = 0; i < 10; ++i) keys += std::string(" ") + spotKeys[random() % 4];
         Xdotool("key --delay 2" + keys);
-        if (random() % 2) ChooseMenu(open[0], kFileMenu, kSpotCloseItem);
+        if (random() % 2) {
+            EXPECT_TRUE(ChooseMenu(open[0], kFileMenu, kSpotCloseItem)) << title << " File > Close";
+        }
         Focus(run.mainWindow);
         return 14;
     }
@@ -169,7 +198,8 @@ TEST_F(SoakGui, TwoThousandEventsLeaveMemoryAndWindowsFlatAndEscapeEndsItInASeco
         }
     }
     for (const char* title : {"F1 Spot Diagram", "F2 Spot Diagram"}) {
-        for (unsigned long w : FindWindows(title)) ChooseMenu(w, kFileMenu, kSpotCloseItem);
+        for (unsigned long w : FindWindows(title))
+            EXPECT_TRUE(ChooseMenu(w, kFileMenu, kSpotCloseItem)) << title << " File > Close";
         EXPECT_TRUE(WaitForNoWindow(title));
     }
     Focus(run.mainWindow);
