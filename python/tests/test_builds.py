@@ -79,3 +79,39 @@ def test_wavefront_analyses_say_not_yet():
     for analysis in (scene.wavefront, scene.psf, scene.mtf, scene.encircled_energy):
         with pytest.raises(NotImplementedError, match="not yet"):
             analysis()
+
+
+def test_the_surfaces_profiles_are_in_model_coordinates():
+    # The design rays meet each mirror at its vertex next to the axis, and the
+    # vertex figures are the design's: z from the primary's centre.
+    design = catoptrix.Design.load(LONG_RELAY)
+    surfaces = catoptrix.build(design).surfaces
+    vertices = [1.0, design.secondary_z, design.tertiary_z, design.quaternary_z]
+    for s, vertex in zip(surfaces, vertices):
+        assert s["profile_z"][0] == pytest.approx(vertex, abs=1e-6)
+        assert s["profile_y"].shape == s["profile_z"].shape == (4849,)  # the fan rays in use
+        assert s["vertex_z"] == pytest.approx(vertex, abs=1e-12)
+
+
+def test_the_plots_draw_the_scenes_spots(tmp_path):
+    matplotlib = pytest.importorskip("matplotlib")
+    matplotlib.use("Agg")
+    import catoptrix.plot
+
+    scene = catoptrix.build()
+    figure = catoptrix.plot.spot_matrix(scene)
+    panels = figure.axes
+    assert len(panels) == 12
+    # F2's 2′ panel: the spots about their centroid, then the Airy circle.
+    row = scene.statistics(2)[5]
+    spots = scene.spots(2)
+    mine = spots[spots["bundle"] == 4]
+    drawn = panels[11].lines[0].get_xydata()
+    assert np.array_equal(drawn[:, 0], mine["x"] - row["centroid_x"])
+    circle = panels[11].lines[1].get_xydata()
+    assert np.hypot(circle[:, 0], circle[:, 1]) == pytest.approx(scene.focus(2)["airy_radius"])
+    for draw in (catoptrix.plot.through_focus, catoptrix.plot.section):
+        draw(scene).savefig(tmp_path / "figure.png")
+    assert (tmp_path / "figure.png").stat().st_size > 0
+    with pytest.raises(ValueError):
+        catoptrix.plot.spot_matrix(catoptrix.build(pattern=0))
