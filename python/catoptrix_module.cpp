@@ -175,6 +175,17 @@ void CopyProfiles(const Scene& scene, SceneRecord& r) {
     }
 }
 
+// The report tool's JSON for its default units, without a sweep.
+std::string ReportJson(const StartupFigures& figures, const Scene& scene,
+                       const SpotAnalysis& spots) {
+    JsonWriter json;
+    json.BeginObject();
+    WriteStartupMembers(json, figures, scene);
+    WriteAnalysisMembers(json, spots, ReportUnits{}, false);
+    json.EndObject();
+    return json.Text() + "\n";
+}
+
 SceneRecord BuildScene(const DesignRecord& d, int pattern, int lanes, DesignProblem* problem) {
     std::lock_guard<std::mutex> lock(BuildMutex());
     SceneRecord r;
@@ -193,12 +204,7 @@ SceneRecord BuildScene(const DesignRecord& d, int pattern, int lanes, DesignProb
     const Scene scene = ModelScene();
     r.sceneShiftZ = scene.sceneShiftZ;
     const SpotAnalysis spots = AnalyseSpots(scene, SweepRequest{});
-    JsonWriter json;
-    json.BeginObject();
-    WriteStartupMembers(json, build.figures, scene);
-    WriteAnalysisMembers(json, spots, ReportUnits{}, false);
-    json.EndObject();
-    r.json = json.Text() + "\n";
+    r.json = ReportJson(build.figures, scene, spots);
     for (int f = 0; f < 2; ++f) {
         const FocusAnalysis& a = spots.focus[f];
         FocusFigures& out = r.focus[f];
@@ -471,6 +477,21 @@ PYBIND11_MODULE(_catoptrix, m) {
                 return d;
             },
             py::arg("focus"), py::arg("half_range") = 0.0, py::arg("step") = 0.0);
+
+    // The report tool's own sequence, with nothing copied out: the floor that
+    // the benchmark holds a Python build against. Returns the JSON's length.
+    m.def(
+        "report_build",
+        [](const DesignRecord& d, int pattern, int threads) {
+            py::gil_scoped_release release;
+            std::lock_guard<std::mutex> lock(BuildMutex());
+            const BuildResult build = BuildLocked(d, pattern, threads);
+            if (!build.ok) return size_t{0};
+            g_standingBuild = 0;
+            const Scene scene = ModelScene();
+            return ReportJson(build.figures, scene, AnalyseSpots(scene, SweepRequest{})).size();
+        },
+        py::arg("design"), py::arg("pattern"), py::arg("threads"));
 
     m.def(
         "build",
