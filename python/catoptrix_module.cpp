@@ -229,6 +229,16 @@ void StandScene(const SceneRecord& r) {
     g_standingBuild = r.id;
 }
 
+// Runs `work` on the scene's model, built again first if another build has
+// replaced it; the GIL is released meanwhile.
+template <typename Work>
+auto OnStandingScene(const SceneRecord& r, Work work) {
+    py::gil_scoped_release release;
+    std::lock_guard<std::mutex> lock(BuildMutex());
+    StandScene(r);
+    return work(ModelScene());
+}
+
 double ScenePlane(const SceneRecord& r, int index, const py::object& plane) {
     if (plane.is_none()) return r.focus[index - 1].nominalZ;
     return plane.cast<double>() - r.sceneShiftZ;
@@ -401,14 +411,9 @@ PYBIND11_MODULE(_catoptrix, m) {
                 CheckFocus(focus);
                 if (plane.is_none()) return Columns(r.focus[focus - 1].spots);
                 const double z = ScenePlane(r, focus, plane);
-                SpotColumns c;
-                {
-                    py::gil_scoped_release release;
-                    std::lock_guard<std::mutex> lock(BuildMutex());
-                    StandScene(r);
-                    c = SpotsOnPlane(SpotBundles(ModelScene()), focus, z);
-                }
-                return Columns(c);
+                return Columns(OnStandingScene(r, [&](const Scene& scene) {
+                    return SpotsOnPlane(SpotBundles(scene), focus, z);
+                }));
             },
             py::arg("focus"), py::arg("plane") = py::none())
         .def(
@@ -417,37 +422,26 @@ PYBIND11_MODULE(_catoptrix, m) {
                 CheckFocus(focus);
                 if (plane.is_none()) return StatisticsList(r.focus[focus - 1].statistics);
                 const double z = ScenePlane(r, focus, plane);
-                std::vector<StatisticsRow> rows;
-                {
-                    py::gil_scoped_release release;
-                    std::lock_guard<std::mutex> lock(BuildMutex());
-                    StandScene(r);
-                    const std::vector<SpotBundle> bundles = SpotBundles(ModelScene());
+                return StatisticsList(OnStandingScene(r, [&](const Scene& scene) {
+                    const std::vector<SpotBundle> bundles = SpotBundles(scene);
                     std::vector<SpotStatistics> stats;
                     for (const SpotBundle& b : bundles)
                         stats.push_back(
                             BundleStatistics(*b.table, focus, z, r.focus[focus - 1].airyRadius));
-                    rows = StatisticsRows(bundles, focus, stats);
-                }
-                return StatisticsList(rows);
+                    return StatisticsRows(bundles, focus, stats);
+                }));
             },
             py::arg("focus"), py::arg("plane") = py::none())
         .def(
             "through_focus",
             [](const SceneRecord& r, int focus, double halfRange, double step) {
                 CheckFocus(focus);
-                SpotAnalysis spots;
-                std::vector<double> offsets;
-                {
-                    py::gil_scoped_release release;
-                    std::lock_guard<std::mutex> lock(BuildMutex());
-                    StandScene(r);
-                    SweepRequest sweep;
-                    sweep.enabled = true;
-                    (focus == 1 ? sweep.f1 : sweep.f2) = FocusSweep{halfRange, step};
-                    spots = AnalyseSpots(ModelScene(), sweep);
-                    offsets = SweepOffsets(spots.focus[focus - 1].sweep);
-                }
+                SweepRequest sweep;
+                sweep.enabled = true;
+                (focus == 1 ? sweep.f1 : sweep.f2) = FocusSweep{halfRange, step};
+                const SpotAnalysis spots = OnStandingScene(
+                    r, [&](const Scene& scene) { return AnalyseSpots(scene, sweep); });
+                const std::vector<double> offsets = SweepOffsets(spots.focus[focus - 1].sweep);
                 const FocusAnalysis& f = spots.focus[focus - 1];
                 py::dict d;
                 d["nominal_plane_z"] = f.modelPlaneZ;
