@@ -63,7 +63,7 @@ def test_five_hundred_builds_keep_resident_memory_flat():
         catoptrix.build(design).spots(2)
     gc.collect()
     after = resident_kib()
-    # A scene holds about 1 MB of copies; 500 of them kept would be 500 MB.
+    # A scene holds about 0.6 MB of copies: 500 of them kept would be some 280 MB.
     assert after - before < 16 * 1024, f"resident memory grew from {before} to {after} KiB"
 
 
