@@ -10,9 +10,8 @@
 // Each window's GL surface (SpotWindowState) is in the shell record
 // (app_state.h): F1SpotState, F2SpotState.
 
-// A spot window opens square, its side this fraction of the smaller screen
-// side: 400/1024.
-constexpr double kSpotWindowSideFraction = 0.390625;
+// A spot window opens square, its side kSpotWindowSideFraction
+// (spot_view.h) of the smaller screen side.
 
 enum SpotKind {
     SpotKindF1 = 1,

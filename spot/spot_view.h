@@ -48,6 +48,10 @@ void SpotBounds(int index, double* xMin, double* xMax, double* yMin, double* yMa
 struct SpotFrame {
     double left, right, bottom, top;
 };
+// A spot window opens square, its side this fraction of the smaller screen
+// side: 400/1024. The frame a window opens with follows from it, so the
+// writers of that frame read it here beside the frame.
+constexpr double kSpotWindowSideFraction = 0.390625;
 SpotFrame SpotFrameOf(double aspect, int index);
 
 // The same two without the spot view's state, for readers that hold the ray

@@ -11,22 +11,22 @@
 #include <cstdio>
 #include <string>
 
+#include "analysis/analysis_json.h"
 #include "analysis/cairo_canvas.h"
 #include "analysis/report_figures.h"
+#include "analysis/report_json.h"
 #include "analysis/report_text.h"
 #include "analysis/spot_analysis.h"
 #include "analysis/spots_csv.h"
+#include "analysis/startup_json.h"
 #include "design/design_file.h"
 #include "files/file_writer.h"
 #include "files/printable_text.h"
 #include "model/ray_tables.h"
 #include "pipeline/model_build.h"
 #include "pipeline/scene.h"
-#include "tools/analysis_json.h"
-#include "tools/report_json.h"
 #include "tools/report_options.h"
 #include "tools/report_output.h"
-#include "tools/startup_json.h"
 #include "tools/viewer_pictures.h"
 
 namespace {

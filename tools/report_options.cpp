@@ -74,6 +74,8 @@ Examples:
   catoptrix-report --pattern 3 --json           the bundles of two crossed diameters
   catoptrix-report --design mine.toml           the report of a design file
 Lengths of the options are in R, the primary's radius of curvature.
+From Python, the same figures as numpy arrays (scene.to_json() is --json):
+  python3 -c 'import catoptrix; help(catoptrix)'
 )";
 
 }  // namespace

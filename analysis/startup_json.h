@@ -2,9 +2,9 @@
 // object in a fixed order (the reviewed golden reports hold them byte for byte).
 #pragma once
 
+#include "analysis/report_json.h"
 #include "pipeline/build_figures.h"
 #include "pipeline/scene.h"
-#include "tools/report_json.h"
 
 // Expects `scene` built and centred (BuildTelescopeModel). What the spot
 // windows frame is read from the scene; the camera is set up as the viewer's

@@ -2,9 +2,9 @@
 // "throughFocus" (null unless a sweep was asked for).
 #pragma once
 
+#include "analysis/report_json.h"
 #include "analysis/spot_analysis.h"
 #include "analysis/units.h"
-#include "tools/report_json.h"
 
 void WriteAnalysisMembers(JsonWriter& json, const SpotAnalysis& spots, const ReportUnits& units,
                           bool throughFocus);

@@ -3,7 +3,7 @@
 // µm ("Um") and as angles on the sky ("Arcsec"); field angles in arcminutes
 // ("Arcmin"), azimuths in degrees ("Deg"); ratios to the Airy radius end in
 // "InAiry".
-#include "tools/analysis_json.h"
+#include "analysis/analysis_json.h"
 
 #include <cmath>
 #include <initializer_list>

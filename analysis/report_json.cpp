@@ -1,4 +1,4 @@
-#include "tools/report_json.h"
+#include "analysis/report_json.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,11 +3,10 @@
 // tones, spots on the nominal planes, what each spot window shows when it
 // opens and its frame at the aspect of its client area, the camera's first
 // matrices and the trace counts.
-#include "tools/startup_json.h"
+#include "analysis/startup_json.h"
 
 #include <algorithm>
 
-#include "app/spot_window.h"
 #include "model/field_bundles.h"
 #include "model/records.h"
 #include "model/spot_rule.h"

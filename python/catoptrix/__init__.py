@@ -1,0 +1,353 @@
+"""Catoptrix from Python: build four-mirror two-focus telescopes, read their spots.
+
+    >>> import catoptrix
+    >>> design = catoptrix.Design.load("designs/long-relay.toml")
+    >>> scene = catoptrix.build(design.replace(quaternary_z=1.16))
+    >>> scene.statistics(2)["rms_radius"]        # F2, per bundle, in R
+
+Lengths are in R, the primary's radius of curvature, with z along the axis from
+its centre of curvature (the primary's vertex at z = 1); field angles are in
+arcminutes. Every figure is the report tool's to the last bit:
+``scene.to_json()`` is ``catoptrix-report --json`` byte for byte.
+
+Builds are serialised: the model is one record per process, so a build waits
+for the one before it. The GIL is released while it waits and while it works,
+so other Python threads run meanwhile, and every Scene keeps copies of what it
+shows, so a later build never changes an earlier scene.
+
+Not yet: wavefront, PSF, MTF and encircled energy.
+"""
+
+import math as _math
+import tomllib as _tomllib
+
+import numpy as _np
+
+from . import _catoptrix
+from ._errors import DesignError
+
+__all__ = ["Design", "DesignError", "Scene", "build", "SPOT_DTYPE", "STATISTICS_DTYPE"]
+
+# The keys of a design, by table, as a design file holds them.
+_TABLES = {
+    "foci": ("f1_z", "f1_to_f2", "f2_z"),
+    "mirrors": ("secondary_z", "tertiary_z", "quaternary_z"),
+    "aperture": ("entrance_radius", "exit_aperture"),
+    "field": ("angles_arcmin",),
+    "paths": ("path_to_f1", "relay_path"),
+}
+_TABLE_OF = {key: table for table, keys in _TABLES.items() for key in keys}
+# F2 is given one way or the other: setting one drops the other.
+_EXCLUSIVE = {"f1_to_f2": "f2_z", "f2_z": "f1_to_f2"}
+
+
+def _toml_value(key, value):
+    if isinstance(value, bool):
+        raise TypeError(f"{key} must be a number, not a bool")
+    if isinstance(value, str):
+        return '"' + value.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
+    if isinstance(value, (list, tuple, _np.ndarray)):
+        return "[" + ", ".join(_toml_value(key, v) for v in value) + "]"
+    number = float(value)
+    if _math.isnan(number):
+        return "nan"
+    if _math.isinf(number):
+        return "inf" if number > 0 else "-inf"
+    # repr is the shortest text that reads back to the same double; TOML needs
+    # a float to show its point or exponent.
+    text = repr(number)
+    return text if ("." in text or "e" in text) else text + ".0"
+
+
+def _toml_text(mapping):
+    lines = []
+    for key, value in mapping.items():
+        if not isinstance(value, dict):
+            lines.append(f"{key} = {_toml_value(key, value)}")
+    for table, values in mapping.items():
+        if isinstance(values, dict):
+            lines.append(f"[{table}]")
+            for key, value in values.items():
+                lines.append(f"{key} = {_toml_value(table + '.' + key, value)}")
+    return "\n".join(lines) + "\n"
+
+
+class Design:
+    """A telescope design: an immutable record of the figures the mirrors are
+    generated from, with the keys and checks of a design file.
+
+    Make one with ``Design.builtin()``, ``Design.load(path)`` or
+    ``Design.from_dict({...})``; derive others with ``design.replace(...)``.
+    A design that cannot be read or fails the checks made before generation
+    raises DesignError with the report tool's message; the checks of the
+    generated mirrors run in ``build``.
+    """
+
+    __slots__ = ("_record",)
+
+    def __init__(self, record):
+        if not isinstance(record, _catoptrix.DesignRecord):
+            raise TypeError("use Design.builtin(), Design.load() or Design.from_dict()")
+        problems = record.checks()
+        if problems:
+            raise DesignError(problems)
+        object.__setattr__(self, "_record", record)
+
+    def __setattr__(self, name, value):
+        raise AttributeError("a Design is immutable: use design.replace(...)")
+
+    @classmethod
+    def builtin(cls):
+        """The built-in design, the one the viewer shows when given none."""
+        return cls(_catoptrix.builtin_design())
+
+    @classmethod
+    def load(cls, path):
+        """Reads a design file (TOML); DesignError names what is wrong."""
+        return cls(_catoptrix.load_design(str(path)))
+
+    @classmethod
+    def from_dict(cls, mapping, source="design"):
+        """A design from a dict shaped like a design file::
+
+            {"name": "...", "foci": {"f1_z": 0.9, "f1_to_f2": 0.3},
+             "mirrors": {...}, "aperture": {...}, "field": {"angles_arcmin": [...]},
+             "paths": {...}}
+
+        It is read as the design file would be, so the same keys are required
+        and refused; ``source`` names it in messages.
+        """
+        return cls(_catoptrix.parse_design(_toml_text(mapping), source))
+
+    def to_dict(self):
+        """The design as a dict shaped like its design file."""
+        return _tomllib.loads(self.text())
+
+    def text(self):
+        """The design file's text, which reads back to the same bits."""
+        return self._record.text()
+
+    def save(self, path):
+        """Writes the design file: complete, or not at all (OSError says why)."""
+        try:
+            _catoptrix.save_design(self._record, str(path))
+        except RuntimeError as error:
+            raise OSError(str(error)) from None
+
+    def replace(self, **changes):
+        """A new design with some figures changed, by their design-file keys
+        (``quaternary_z=1.16``, ``angles_arcmin=[...]``, ``name="..."``).
+        Setting ``f2_z`` drops ``f1_to_f2`` and the other way round; a path set
+        to None is no longer pinned."""
+        mapping = self.to_dict()
+        for key, value in changes.items():
+            if key in ("name", "notes"):
+                mapping[key] = value
+                continue
+            if key not in _TABLE_OF:
+                raise TypeError(f"{key!r} is not a design key")
+            table = mapping.setdefault(_TABLE_OF[key], {})
+            if key in _EXCLUSIVE:
+                table.pop(_EXCLUSIVE[key], None)
+            if value is None:
+                table.pop(key, None)
+            else:
+                table[key] = value
+        mapping = {k: v for k, v in mapping.items() if v != {}}
+        return Design.from_dict(mapping, source=self.source)
+
+    @property
+    def name(self):
+        return self._record.name
+
+    @property
+    def notes(self):
+        return self._record.notes
+
+    @property
+    def source(self):
+        """What messages call the design: its file, or "built-in design"."""
+        return self._record.source
+
+    def __getattr__(self, key):
+        # The figures by their design-file keys: design.quaternary_z.
+        if key in _TABLE_OF:
+            return self.to_dict().get(_TABLE_OF[key], {}).get(key)
+        raise AttributeError(key)
+
+    def __eq__(self, other):
+        return isinstance(other, Design) and self._record.same_figures(other._record)
+
+    def __hash__(self):
+        return hash(self.text())
+
+    def __repr__(self):
+        return f"<catoptrix.Design {self.name or self.source!r}>"
+
+
+# Spots: bundle -1 is the display bundle, 0-4 the field bundles; field in
+# arcminutes; ring and ray index the ray in its bundle; x and y in R, measured
+# from the axis on the plane.
+SPOT_DTYPE = _np.dtype(
+    [("bundle", "i4"), ("field", "f8"), ("ring", "i4"), ("ray", "i4"), ("x", "f8"), ("y", "f8")]
+)
+# Statistics, one row a bundle: lengths in R, field in arcminutes, ratios to
+# the Airy radius. A bundle without spots has NaN for centroid and radii.
+STATISTICS_DTYPE = _np.dtype(
+    [("focus", "i4"), ("bundle", "i4"), ("field", "f8"), ("rays", "i4"), ("spots", "i4"),
+     ("has_chief", "?"), ("chief_x", "f8"), ("chief_y", "f8"),
+     ("centroid_x", "f8"), ("centroid_y", "f8"), ("rms_radius", "f8"),
+     ("geometric_radius", "f8"), ("airy_radius", "f8"), ("rms_in_airy", "f8"),
+     ("geometric_in_airy", "f8")]
+)
+_NO_SPOT_FIELDS = ("centroid_x", "centroid_y", "rms_radius", "geometric_radius",
+                   "rms_in_airy", "geometric_in_airy")
+
+
+def _records(columns, dtype):
+    first = next(iter(columns.values()))
+    out = _np.empty(len(first), dtype=dtype)
+    for name, values in columns.items():
+        out[name] = values
+    out.flags.writeable = False
+    return out
+
+
+def _statistics(rows):
+    out = _np.empty(len(rows), dtype=STATISTICS_DTYPE)
+    for i, row in enumerate(rows):
+        out[i] = tuple(row[name] for name in STATISTICS_DTYPE.names)
+        if row["spots"] == 0:
+            for name in _NO_SPOT_FIELDS:
+                out[i][name] = _math.nan
+    out.flags.writeable = False
+    return out
+
+
+def _focus_index(focus):
+    if focus in (1, "F1", "f1"):
+        return 1
+    if focus in (2, "F2", "f2"):
+        return 2
+    raise ValueError(f"focus must be 1 or 'F1', 2 or 'F2', not {focus!r}")
+
+
+class Scene:
+    """One build: the generated mirrors, the traced bundles and their spots.
+
+    Everything it shows is copied when it is built, so a later build does not
+    change it. Lengths are in R, z along the axis from the primary's centre of
+    curvature; field angles in arcminutes. ``units`` names them.
+    """
+
+    units = {"length": "R (the primary's radius of curvature)", "field": "arcmin",
+             "z": "R from the primary's centre of curvature"}
+
+    def __init__(self, record):
+        self._record = record
+
+    @property
+    def design(self):
+        """The Design that was built."""
+        return Design(self._record.design)
+
+    @property
+    def pattern(self):
+        """The bundle pattern: 0 none, 1 a single ray, 2 rings, 3 two diameters."""
+        return self._record.pattern
+
+    @property
+    def warnings(self):
+        """What the design loses without being wrong, as the report tool warns."""
+        return list(self._record.warnings)
+
+    @property
+    def lost_rays(self):
+        """The rays the trace lost: a structured array (bundle, ring, ray)."""
+        return _records(self._record.lost_rays,
+                        _np.dtype([("bundle", "i4"), ("ring", "i4"), ("ray", "i4")]))
+
+    @property
+    def tones(self):
+        """The self-checks' tones in the order they sounded (none were heard):
+        frequency_hz, duration_ms and the field ray (bundle, ring, ray, surface)."""
+        dtype = _np.dtype([("frequency_hz", "i4"), ("duration_ms", "i4"), ("bundle", "i4"),
+                           ("ring", "i4"), ("ray", "i4"), ("surface", "i4")])
+        return _np.array(self._record.tones, dtype=dtype)
+
+    @property
+    def surfaces(self):
+        """The four mirrors (index 1 primary to 4 quaternary): vertex_z,
+        semi_aperture, rim_z, inner_radius, inner_z, triangle_count, and the
+        profile as the design rays meet it, profile_y and profile_z (R, model
+        coordinates), one point per design ray."""
+        return self._record.surfaces
+
+    def focus(self, focus):
+        """F1 or F2: the nominal plane's z, the Airy radius and the focal length
+        (R) and the working f-number."""
+        return self._record.focus(_focus_index(focus))
+
+    def spots(self, focus, plane=None):
+        """Every spot at F1 (1) or F2 (2) on the nominal plane, or on the plane
+        z = ``plane`` (R, from the primary's centre of curvature): a structured
+        array of SPOT_DTYPE (bundle, field, ring, ray, x, y) in drawing order."""
+        return _records(self._record.spots(_focus_index(focus), plane), SPOT_DTYPE)
+
+    def statistics(self, focus, plane=None):
+        """Per bundle at F1 (1) or F2 (2), on the nominal plane or the plane z =
+        ``plane``: rays, spots, chief ray, centroid, RMS and geometric radius
+        about the centroid and both over the Airy radius (STATISTICS_DTYPE)."""
+        return _statistics(self._record.statistics(_focus_index(focus), plane))
+
+    def through_focus(self, focus, half_range=None, step=None):
+        """The RMS and geometric radius of each bundle on planes through F1 (1)
+        or F2 (2), as ``catoptrix-report --through-focus``: by default over
+        ±2 λN² in 41 planes. Returns a dict: offsets (R from the nominal plane),
+        nominal_plane_z, half_range, step, and per bundle rms_radius and
+        geometric_radius (arrays over the offsets), best_offset, best_rms_radius
+        and bracketed (False when the smallest RMS is an end of the sweep)."""
+        return self._record.through_focus(_focus_index(focus), half_range or 0.0, step or 0.0)
+
+    def to_json(self):
+        """The report as JSON, byte for byte ``catoptrix-report --json`` for the
+        same design and pattern."""
+        return self._record.json
+
+    def wavefront(self, *args, **kwargs):
+        """Not yet: the wavefront analysis has not landed."""
+        raise NotImplementedError("wavefront: not yet")
+
+    psf = mtf = encircled_energy = wavefront
+
+    def __repr__(self):
+        return f"<catoptrix.Scene of {self._record.design.source!r}, pattern {self.pattern}>"
+
+
+def build(design=None, pattern=2, threads=None):
+    """Builds a telescope: the whole start-up computation of the viewer.
+
+    Checks the design, generates mirrors 2 to 4, builds the meshes, traces the
+    display bundle and the five field bundles and centres the scene, as the
+    viewer and the report tool do, and returns a Scene.
+
+    design   a Design (default: the built-in one)
+    pattern  the bundle: 0 none, 1 a single ray, 2 the viewer's rings
+             (default), 3 two crossed diameters
+    threads  threads of the build (default: every core); every count gives
+             the same bits
+
+    Raises DesignError, with the report tool's messages, when the design or its
+    generated mirrors fail their checks.
+
+    Builds are serialised: the model is one record per process, so a build in
+    another thread waits for this one. The GIL is released meanwhile, so a
+    ThreadPoolExecutor sweep keeps its other Python work running.
+    """
+    if design is None:
+        design = Design.builtin()
+    if not isinstance(design, Design):
+        raise TypeError("design must be a catoptrix.Design")
+    if threads is None:
+        threads = _catoptrix.hardware_threads()
+    return Scene(_catoptrix.build(design._record, int(pattern), int(threads)))

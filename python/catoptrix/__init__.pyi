@@ -1,0 +1,108 @@
+from os import PathLike
+from typing import Any, Mapping, Optional, Sequence, TypedDict, Union
+
+import numpy as np
+import numpy.typing as npt
+
+_Path = Union[str, PathLike[str]]
+_Focus = Union[int, str]  # 1 or "F1", 2 or "F2"
+
+SPOT_DTYPE: np.dtype[Any]
+STATISTICS_DTYPE: np.dtype[Any]
+
+class DesignError(ValueError):
+    messages: list[str]
+    def __init__(self, messages: Union[str, Sequence[str]]) -> None: ...
+
+class Design:
+    @classmethod
+    def builtin(cls) -> Design: ...
+    @classmethod
+    def load(cls, path: _Path) -> Design: ...
+    @classmethod
+    def from_dict(cls, mapping: Mapping[str, Any], source: str = ...) -> Design: ...
+    def to_dict(self) -> dict[str, Any]: ...
+    def text(self) -> str: ...
+    def save(self, path: _Path) -> None: ...
+    def replace(self, **changes: Any) -> Design: ...
+    @property
+    def name(self) -> str: ...
+    @property
+    def notes(self) -> str: ...
+    @property
+    def source(self) -> str: ...
+    f1_z: float
+    f1_to_f2: Optional[float]
+    f2_z: Optional[float]
+    secondary_z: float
+    tertiary_z: float
+    quaternary_z: float
+    entrance_radius: float
+    exit_aperture: float
+    angles_arcmin: list[float]
+    path_to_f1: Optional[float]
+    relay_path: Optional[float]
+
+class FocusFigures(TypedDict):
+    plane_z: float
+    airy_radius: float
+    f_number: float
+    focal_length: float
+
+class SurfaceFigures(TypedDict):
+    index: int
+    vertex_z: float
+    semi_aperture: float
+    rim_z: float
+    inner_radius: float
+    inner_z: float
+    triangle_count: int
+    profile_y: npt.NDArray[np.float64]
+    profile_z: npt.NDArray[np.float64]
+
+class BundleCurve(TypedDict):
+    bundle: int
+    field: float
+    rms_radius: npt.NDArray[np.float64]
+    geometric_radius: npt.NDArray[np.float64]
+    has_curve: bool
+    best_offset: float
+    best_rms_radius: float
+    bracketed: bool
+
+class ThroughFocus(TypedDict):
+    nominal_plane_z: float
+    half_range: float
+    step: float
+    offsets: npt.NDArray[np.float64]
+    bundles: list[BundleCurve]
+
+class Scene:
+    units: dict[str, str]
+    @property
+    def design(self) -> Design: ...
+    @property
+    def pattern(self) -> int: ...
+    @property
+    def warnings(self) -> list[str]: ...
+    @property
+    def lost_rays(self) -> npt.NDArray[np.void]: ...
+    @property
+    def tones(self) -> npt.NDArray[np.void]: ...
+    @property
+    def surfaces(self) -> list[SurfaceFigures]: ...
+    def focus(self, focus: _Focus) -> FocusFigures: ...
+    def spots(self, focus: _Focus, plane: Optional[float] = ...) -> npt.NDArray[np.void]: ...
+    def statistics(self, focus: _Focus, plane: Optional[float] = ...) -> npt.NDArray[np.void]: ...
+    def through_focus(
+        self, focus: _Focus, half_range: Optional[float] = ..., step: Optional[float] = ...
+    ) -> ThroughFocus: ...
+    def to_json(self) -> str: ...
+    def wavefront(self, *args: Any, **kwargs: Any) -> Any: ...
+    def psf(self, *args: Any, **kwargs: Any) -> Any: ...
+    def mtf(self, *args: Any, **kwargs: Any) -> Any: ...
+    def encircled_energy(self, *args: Any, **kwargs: Any) -> Any: ...
+
+def build(
+    design: Optional[Design] = ..., pattern: int = ..., threads: Optional[int] = ...
+) -> Scene: ...
