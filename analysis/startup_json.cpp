@@ -256,8 +256,12 @@ void WriteSpotWindowFrames(JsonWriter& json, const Scene& scene) {
 
 // The camera as the main window sets it up, its projection for a square
 // client area, and the matrix after each rotation key and after a drag step
-// that turns about all three axes at once.
+// that turns about all three axes at once. The steps are taken on the view
+// itself, from a fresh one, which is given back as it was: the figures do not
+// depend on what the caller's view went through, and the view is left alone.
 void WriteCamera(JsonWriter& json, const StartupFigures& f) {
+    const ViewState callers = View;
+    View = ViewState{};
     View.initialZoomHalfWidth = f.initialZoomHalfWidth;
     View.zoomHalfWidth = f.initialZoomHalfWidth;
     View.zoomRatio = 1.0;
@@ -294,6 +298,7 @@ void WriteCamera(JsonWriter& json, const StartupFigures& f) {
     const double panZoom[4] = {View.panX, View.panY, View.zoomHalfWidth, View.zoomRatio};
     WriteNumbers(json, "panRightUpZoomOut", panZoom, 4);
     json.EndObject();
+    View = callers;
 }
 
 // The TraceRay calls of each start-up phase.

@@ -13,6 +13,8 @@ catoptrix_add_test(state_records_test LABEL unit SOURCES state_records_test.cpp
                    LIBS catoptrix_model_fixture catoptrix_design)
 target_compile_definitions(state_records_test PRIVATE CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
 
+catoptrix_add_test(startup_json_test LABEL unit SOURCES startup_json_test.cpp
+  LIBS catoptrix_analysis catoptrix_pipeline)
 catoptrix_add_test(report_tool_test LABEL unit SOURCES report_tool_test.cpp)
 target_compile_definitions(report_tool_test PRIVATE
   CATOPTRIX_REPORT="$<TARGET_FILE:catoptrix-report>"
