@@ -281,9 +281,12 @@ long ResidentInReferenceState() {
 // first checkpoint to the last. The GL driver's pools make single readings
 // jitter by two or three megabytes either way whatever the program does; a
 // leak raises the line, jitter does not.
-// Runs of 20,000 messages give trends of -1.0 to +2.1 MB with the driver's
-// jitter; the fault this guards against grew 20 MB every 1,000 messages.
-constexpr double kResidentTrendLimitKilobytes = 3072;
+// Runs of 20,000 messages give trends of -2.8 to +2.4 MB with the driver's
+// jitter when a dozen or more run side by side (56 fresh seeds; -1.2 to +1.5
+// MB for 14 alone), so a 3 MB bound failed now and then under a full-width
+// test run. The fault this guards against grew 20 MB every 1,000 messages,
+// about 400 MB over a run: twice the jitter still catches it sixty times over.
+constexpr double kResidentTrendLimitKilobytes = 6144;
 
 double TrendOverRun(const std::vector<double>& x, const std::vector<double>& y) {
     const std::size_t n = x.size();
