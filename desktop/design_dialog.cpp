@@ -1,7 +1,9 @@
-// The design dialog, a Qt widget of its own. Each edit asks the main window
-// for a rebuild with the edited design (a burst of edits rebuilds once, with
-// the last); the checks' verdict shows at the bottom, and a design that fails
-// leaves the previous model on screen.
+// The design dialog, a Qt widget of its own. A figure the user has finished
+// (Enter, leaving the field, or a pause in typing) asks the main window for a
+// rebuild with the edited design (a burst of edits rebuilds once, with the
+// last); the keystrokes on the way to a figure rebuild nothing, so "1.4" is
+// never shown as the "1" typed first. The checks' verdict shows at the bottom,
+// and a design that fails leaves the previous model on screen and says so.
 #include "desktop/design_dialog.h"
 
 #include <QCheckBox>
@@ -9,7 +11,9 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -25,6 +29,8 @@ namespace {
 // Room kept free above and below the dialog on the screen: its title bar and
 // a panel or two.
 constexpr int kScreenMargin = 80;
+// A pause in typing this long finishes the figure typed.
+constexpr int kTypingPauseMs = 600;
 
 struct Field {
     const char* label;
@@ -78,6 +84,30 @@ std::vector<Field> Fields() {
     return fields;
 }
 
+// A spin box whose value changes only when a figure is finished: Enter,
+// leaving the field, the arrows, or a pause in typing.
+class FigureBox : public QDoubleSpinBox {
+  public:
+    FigureBox() {
+        setKeyboardTracking(false);
+        pause_.setSingleShot(true);
+        pause_.setInterval(kTypingPauseMs);
+        connect(lineEdit(), &QLineEdit::textEdited, &pause_, qOverload<>(&QTimer::start));
+        connect(&pause_, &QTimer::timeout, this, &FigureBox::FinishTyped);
+    }
+
+  private:
+    // After a pause the text typed becomes the value when it reads as a
+    // figure; a half-typed one ("1.", "-") waits for more.
+    void FinishTyped() {
+        QString typed = text();
+        int position = typed.size();
+        if (validate(typed, position) == QValidator::Acceptable) interpretText();
+    }
+
+    QTimer pause_;
+};
+
 class DesignDialog : public QDialog {
   public:
     DesignDialog() : fields_(Fields()) {
@@ -86,11 +116,10 @@ class DesignDialog : public QDialog {
         auto* form = form_;
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& f = fields_[i];
-            auto* box = new QDoubleSpinBox;
+            auto* box = new FigureBox;
             box->setRange(f.min, f.max);
             box->setDecimals(f.decimals);
             box->setSingleStep(f.step);
-            box->setKeyboardTracking(true);
             box->setAccessibleName(f.label);
             form->addRow(f.label, box);
             boxes_.push_back(box);
@@ -150,7 +179,9 @@ class DesignDialog : public QDialog {
             SetVerdict(text);
             return;
         }
-        QString text = "The design fails its checks; the previous model stays on screen.";
+        QString text =
+            "The design fails its checks; the previous model stays on screen, and Save Design "
+            "As refuses until the figures pass.";
         for (const std::string& m : messages) text += "\n" + Line(m);
         verdict_->setStyleSheet("color: #b00000");
         SetVerdict(text);

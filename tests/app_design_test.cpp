@@ -231,6 +231,38 @@ TEST_F(DesignViewerTest, ABurstOfRequestedChangesRebuildsOnceWithTheLast) {
     EXPECT_EQ(ExitAperture, 0.21);
 }
 
+// A change from the dialog that fails leaves an earlier design on screen:
+// Save Design As says so and writes nothing until a change passes again,
+// then writes that one.
+TEST_F(DesignViewerTest, SaveRefusesWhileTheLastRequestedChangeFails) {
+    Open(Designs("builtin.toml"));
+    TelescopeDesign broken = ShownDesign().design;
+    broken.entranceRadius = -1;
+    RequestDesign(broken);
+    PumpMessages();
+    ClearRecordedMessageBoxes();
+    const std::string path = dir + "/refused.toml";
+    QueueChosenFile(path);
+    SendCommand(MainWindow, IDM_SAVE_DESIGN_AS);
+    PumpMessages();
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Cannot Save Design");
+    EXPECT_FALSE(fs::exists(path));
+
+    TelescopeDesign mended = broken;
+    mended.entranceRadius = 0.2;
+    RequestDesign(mended);  // still queued when Save is chosen
+    ClearRecordedMessageBoxes();
+    QueueChosenFile(path);
+    SendCommand(MainWindow, IDM_SAVE_DESIGN_AS);
+    PumpMessages();
+    EXPECT_TRUE(RecordedMessageBoxes().empty());
+    DesignFile back;
+    std::string error;
+    ASSERT_TRUE(ReadDesignFile(path, back, error)) << error;
+    EXPECT_EQ(back.design.entranceRadius, 0.2);
+}
+
 // Every rebuild starts from the state a build starts from: after every
 // gallery design, the built-in one gives back the start-up model byte for
 // byte, trace counts and all (a rebuild that kept the trace log of the one

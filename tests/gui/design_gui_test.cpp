@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/design_text.h"
@@ -123,6 +124,66 @@ TEST_F(DesignGui, TheDesignDialogRebuildsThePictureAsTheUserTypes) {
     // for a while after the refusal instead.
     EXPECT_TRUE(NoChangeFor(moved, view, 1.0));
     EXPECT_EQ(WindowName(run.mainWindow), "Catoptrix - long-relay.toml (unsaved changes)");
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A figure typed in the dialog is the design only once it is finished: the
+// "1" on the way to "1.4" never reaches the screen, a finished figure that
+// fails leaves the file's model on screen with the refusal said in red and
+// Save Design As refusing, and a figure finished by a pause in typing is what
+// is shown and what Save writes.
+TEST_F(DesignGui, WhatTheDialogShowsIsWhatIsOnScreenAndWhatIsSaved) {
+    StartViewer(&run, true, nullptr, "1280x1024",
+                {"--design", CATOPTRIX_DESIGNS_DIR "/long-relay.toml"});
+    ASSERT_FALSE(HasFatalFailure());
+    const ScreenRect whole = DrawingArea(run.mainWindow);
+    const ScreenRect view = {whole.x + whole.width / 2, whole.y, whole.width / 2, whole.height};
+    Focus(run.mainWindow);
+    const Image before = StillPicture(view);
+
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignItem));
+    const unsigned long dialog = WaitForWindow("Design", 20);
+    ASSERT_NE(dialog, 0u) << "no design dialog";
+    Focus(dialog);
+    // Four tabs on from F1 z is the quaternary's vertex; F2 is at 1.2, so a
+    // quaternary at 1.4 lies beyond it.
+    PressKeys("Tab Tab Tab Tab ctrl+a");
+    TypeText("1.4");
+    PressKeys("Return");
+    EXPECT_TRUE(WaitUntil([&] { return ShowsARefusal(dialog); }, 20, "the refusal in red"));
+    DrawnWindow(dialog, "design_dialog_quaternary_1_4");
+    EXPECT_TRUE(NoChangeFor(before, view, 1.0)) << "the file's model stays on screen";
+    EXPECT_EQ(WindowName(run.mainWindow), "Catoptrix - long-relay.toml");
+
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kSaveDesignAsItem));
+    const unsigned long box = WaitForWindow("Cannot Save Design", 20);
+    ASSERT_NE(box, 0u) << "Save Design As saved a design the dialog does not show";
+    DrawnWindow(box, "design_save_refused");
+    PressKeys("Return");
+    EXPECT_TRUE(WaitForNoWindow("Cannot Save Design"));
+
+    // 1.15, in front of F2, finished by a pause alone.
+    Focus(dialog);
+    PressKeys("ctrl+a");
+    TypeText("1.15");
+    EXPECT_TRUE(WaitForTitle(run.mainWindow, "Catoptrix - long-relay.toml (unsaved changes)"));
+    EXPECT_FALSE(ShowsARefusal(dialog));
+    EXPECT_GT(CountDifferentPixels(ChangedPicture(before, view, "design_quaternary_1_15"), before),
+              100);
+    const std::string path = dir + "/saved.toml";
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kSaveDesignAsItem));
+    const unsigned long chooser = WaitForWindow("Save Design As", 20);
+    ASSERT_NE(chooser, 0u) << "no file chooser";
+    ASSERT_TRUE(WaitForFocus(chooser));
+    TypeText(path);
+    PressKeys("Return");
+    ASSERT_TRUE(FileAppears(path, 20));
+    EXPECT_NE(FileText(path).find("quaternary_z = 1.15\n"), std::string::npos) << FileText(path);
+    EXPECT_TRUE(WaitForTitle(run.mainWindow, "Catoptrix - saved.toml"));
 }
 
 TEST_F(DesignGui, ABadDesignOnTheCommandLineIsRefusedBeforeAnyWindow) {
