@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/app_state.h"
+#include "app/desktop_services.h"
 #include "app/early_model.h"
 #include "app/main_window.h"
 #include "app/spot_window.h"
@@ -143,7 +144,18 @@ std::vector<std::string> ShowDesign(const TelescopeDesign& design) {
     return messages;
 }
 
+bool MayDiscardDesign(WindowHandle owner) {
+    if (!DesignModified() || !Desktop().askAboutUnsavedChanges) return true;
+    switch (Desktop().askAboutUnsavedChanges()) {
+        case UnsavedChangesChoice::Save: SaveDesignAs(owner); return !DesignModified();
+        case UnsavedChangesChoice::Discard: return true;
+        case UnsavedChangesChoice::Cancel: break;
+    }
+    return false;
+}
+
 void OpenDesign(WindowHandle owner) {
+    if (!MayDiscardDesign(owner)) return;
     std::string chosen = path;
     if (!ChooseFileToOpen(owner, "Open Design", kDesignFilter, chosen)) return;
     DesignFile read;

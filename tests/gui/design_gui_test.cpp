@@ -186,6 +186,94 @@ TEST_F(DesignGui, WhatTheDialogShowsIsWhatIsOnScreenAndWhatIsSaved) {
     EXPECT_TRUE(WaitForTitle(run.mainWindow, "Catoptrix - saved.toml"));
 }
 
+// Every way of leaving a changed design asks first: Cancel keeps the program
+// and the change, Discard goes on without it, Save goes on once it is saved.
+enum class Leaving { Escape, Exit, CloseBox, OpenDesign };
+enum class Answer { Discard, Save };
+struct LeavingCase {
+    const char* name;
+    Leaving leaving;
+    Answer answer;
+};
+void PrintTo(const LeavingCase& c, std::ostream* out) { *out << c.name; }
+
+class LeavingAChangedDesign : public DesignGui, public ::testing::WithParamInterface<LeavingCase> {
+  protected:
+    void Leave() {
+        Focus(run.mainWindow);
+        switch (GetParam().leaving) {
+            case Leaving::Escape: PressKeys("Escape"); break;
+            case Leaving::Exit: ChooseMenu(run.mainWindow, kFileMenu, kExitItem); break;
+            case Leaving::CloseBox: {
+                const FrameExtents frame = FrameExtentsOf(run.mainWindow);
+                ClickAt(run.client.x + run.client.width - 10, run.client.y - frame.top / 2 - 1);
+                break;
+            }
+            case Leaving::OpenDesign: ChooseMenu(run.mainWindow, kFileMenu, kOpenDesignItem); break;
+        }
+    }
+};
+
+TEST_P(LeavingAChangedDesign, AsksToSaveDiscardOrCancel) {
+    StartViewer(&run, true, nullptr, "1280x1024",
+                {"--design", CATOPTRIX_DESIGNS_DIR "/long-relay.toml"});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignItem));
+    const unsigned long dialog = WaitForWindow("Design", 20);
+    ASSERT_NE(dialog, 0u) << "no design dialog";
+    Focus(dialog);
+    PressKeys("Tab Tab Tab ctrl+a");
+    TypeText("1.45");
+    PressKeys("Return");
+    const std::string changed = "Catoptrix - long-relay.toml (unsaved changes)";
+    ASSERT_TRUE(WaitForTitle(run.mainWindow, changed));
+
+    Leave();
+    unsigned long box = WaitForWindow("Unsaved Changes", 20);
+    ASSERT_NE(box, 0u) << "the change would be lost without a word";
+    DrawnWindow(box, std::string("design_unsaved_") + GetParam().name);
+    PressKeys("Escape");
+    EXPECT_TRUE(WaitForNoWindow("Unsaved Changes"));
+    int code = -1;
+    EXPECT_FALSE(WaitForExit(run.pid, 0.5, &code)) << "Cancel ended the program";
+    EXPECT_TRUE(FindWindows("Open Design").empty()) << "Cancel went on to open a design";
+    EXPECT_EQ(WindowName(run.mainWindow), changed);
+
+    Leave();
+    box = WaitForWindow("Unsaved Changes", 20);
+    ASSERT_NE(box, 0u) << "not asked the second time";
+    ASSERT_TRUE(WaitForFocus(box));
+    const std::string path = dir + "/kept.toml";
+    if (GetParam().answer == Answer::Save) {
+        PressKeys("s");
+        const unsigned long chooser = WaitForWindow("Save Design As", 20);
+        ASSERT_NE(chooser, 0u) << "Save asked for no file";
+        ASSERT_TRUE(WaitForFocus(chooser));
+        TypeText(path);
+        PressKeys("Return");
+        ASSERT_TRUE(FileAppears(path, 20));
+        EXPECT_NE(FileText(path).find("tertiary_z = 1.45\n"), std::string::npos) << FileText(path);
+    } else {
+        PressKeys("d");
+    }
+    if (GetParam().leaving == Leaving::OpenDesign) {
+        EXPECT_NE(WaitForWindow("Open Design", 20), 0u) << "the design was not opened";
+        PressKeys("Escape");
+        return;
+    }
+    ASSERT_TRUE(WaitForExit(run.pid, 10, &code)) << "the program did not end";
+    run.pid = 0;
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeavingAChangedDesign,
+    ::testing::Values(LeavingCase{"Escape", Leaving::Escape, Answer::Discard},
+                      LeavingCase{"Exit", Leaving::Exit, Answer::Save},
+                      LeavingCase{"CloseBox", Leaving::CloseBox, Answer::Discard},
+                      LeavingCase{"OpenDesign", Leaving::OpenDesign, Answer::Save}),
+    [](const ::testing::TestParamInfo<LeavingCase>& info) { return std::string(info.param.name); });
+
 TEST_F(DesignGui, ABadDesignOnTheCommandLineIsRefusedBeforeAnyWindow) {
     ASSERT_TRUE(StartXSession(&run.session, false));
     const std::string path = dir + "/bad.toml";
