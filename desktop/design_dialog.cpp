@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <charconv>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,11 +33,12 @@ namespace {
 constexpr int kScreenMargin = 80;
 // A pause in typing this long finishes the figure typed.
 constexpr int kTypingPauseMs = 600;
+// Decimals that keep 17 significant digits down to figures of 1e-7.
+constexpr int kRoundTripDecimals = 24;
 
 struct Field {
     const char* label;
     double min, max, step;
-    int decimals;
     std::function<double(const TelescopeDesign&)> get;
     std::function<void(TelescopeDesign&, double)> set;
     bool movesAVertex;  // the pinned optical paths no longer hold
@@ -43,32 +46,32 @@ struct Field {
 
 std::vector<Field> Fields() {
     std::vector<Field> fields = {
-        {"F1 z", 0.0, 10.0, 0.001, 6, [](const TelescopeDesign& d) { return d.f1Z; },
+        {"F1 z", 0.0, 10.0, 0.001, [](const TelescopeDesign& d) { return d.f1Z; },
          [](TelescopeDesign& d, double v) {
              d.f1ToF2 = F1ToF2Of(d);  // F2 keeps its distance from F1
              d.hasF2Z = false;
              d.f1Z = v;
          },
          true},
-        {"F1 to F2", 0.0, 10.0, 0.001, 6, [](const TelescopeDesign& d) { return F1ToF2Of(d); },
+        {"F1 to F2", 0.0, 10.0, 0.001, [](const TelescopeDesign& d) { return F1ToF2Of(d); },
          [](TelescopeDesign& d, double v) {
              d.hasF2Z = false;
              d.f1ToF2 = v;
          },
          true},
-        {"Secondary vertex z", -10.0, 10.0, 0.001, 6,
+        {"Secondary vertex z", -10.0, 10.0, 0.001,
          [](const TelescopeDesign& d) { return d.secondaryZ; },
          [](TelescopeDesign& d, double v) { d.secondaryZ = v; }, true},
-        {"Tertiary vertex z", -10.0, 10.0, 0.001, 6,
+        {"Tertiary vertex z", -10.0, 10.0, 0.001,
          [](const TelescopeDesign& d) { return d.tertiaryZ; },
          [](TelescopeDesign& d, double v) { d.tertiaryZ = v; }, true},
-        {"Quaternary vertex z", -10.0, 10.0, 0.001, 6,
+        {"Quaternary vertex z", -10.0, 10.0, 0.001,
          [](const TelescopeDesign& d) { return d.quaternaryZ; },
          [](TelescopeDesign& d, double v) { d.quaternaryZ = v; }, true},
-        {"Entrance radius", 0.0, 1.0, 0.001, 6,
+        {"Entrance radius", 0.0, 1.0, 0.001,
          [](const TelescopeDesign& d) { return d.entranceRadius; },
          [](TelescopeDesign& d, double v) { d.entranceRadius = v; }, false},
-        {"Exit aperture (sine)", 0.0, 1.0, 0.005, 4,
+        {"Exit aperture (sine)", 0.0, 1.0, 0.005,
          [](const TelescopeDesign& d) { return d.exitAperture; },
          [](TelescopeDesign& d, double v) { d.exitAperture = v; }, false},
     };
@@ -76,7 +79,7 @@ std::vector<Field> Fields() {
         "Field 1 (arcmin)", "Field 2 (arcmin)", "Field 3 (arcmin)", "Field 4 (arcmin)",
         "Field 5 (arcmin)"};
     for (int c = 0; c < kFieldBundleCount; ++c) {
-        fields.push_back({kFieldLabels[c], 0.0, 60.0, 0.1, 3,
+        fields.push_back({kFieldLabels[c], 0.0, 60.0, 0.1,
                           [c](const TelescopeDesign& d) { return d.fieldAnglesArcmin[c]; },
                           [c](TelescopeDesign& d, double v) { d.fieldAnglesArcmin[c] = v; },
                           false});
@@ -85,15 +88,28 @@ std::vector<Field> Fields() {
 }
 
 // A spin box whose value changes only when a figure is finished: Enter,
-// leaving the field, the arrows, or a pause in typing.
+// leaving the field, the arrows, or a pause in typing. It shows the shortest
+// text that reads back to the very same double, so a figure retyped as shown
+// leaves the design as it was (six decimals turned 0.3520547945205481 into
+// 0.352055).
 class FigureBox : public QDoubleSpinBox {
   public:
     FigureBox() {
+        // The box rounds every value to its decimals: enough of them that the
+        // rounding gives back the same double for every figure of a design.
+        setDecimals(kRoundTripDecimals);
         setKeyboardTracking(false);
         pause_.setSingleShot(true);
         pause_.setInterval(kTypingPauseMs);
         connect(lineEdit(), &QLineEdit::textEdited, &pause_, qOverload<>(&QTimer::start));
         connect(&pause_, &QTimer::timeout, this, &FigureBox::FinishTyped);
+    }
+
+    QString textFromValue(double value) const override {
+        char text[64];
+        const std::to_chars_result end =
+            std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed);
+        return QString::fromLatin1(text, int(end.ptr - text)).replace('.', locale().decimalPoint());
     }
 
   private:
@@ -118,7 +134,6 @@ class DesignDialog : public QDialog {
             const Field& f = fields_[i];
             auto* box = new FigureBox;
             box->setRange(f.min, f.max);
-            box->setDecimals(f.decimals);
             box->setSingleStep(f.step);
             box->setAccessibleName(f.label);
             form->addRow(f.label, box);

@@ -186,6 +186,37 @@ TEST_F(DesignGui, WhatTheDialogShowsIsWhatIsOnScreenAndWhatIsSaved) {
     EXPECT_TRUE(WaitForTitle(run.mainWindow, "Catoptrix - saved.toml"));
 }
 
+// The figures are shown with the shortest text that reads back to the same
+// double, so retyping one as shown leaves the design as it was.
+TEST_F(DesignGui, TheFiguresShownReadBackToTheDesign) {
+    StartViewer(&run, true, nullptr, "1280x1024",
+                {"--design", CATOPTRIX_DESIGNS_DIR "/long-relay.toml"});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignItem));
+    const unsigned long dialog = WaitForWindow("Design", 20);
+    ASSERT_NE(dialog, 0u) << "no design dialog";
+    DrawnWindow(dialog, "design_dialog_round_trip");
+    // Tabs from F1 z, and the figure as the design file writes it.
+    const struct {
+        int tabs;
+        const char* text;
+    } figures[] = {
+        {0, "0.9"}, {2, "0.3520547945205481"}, {5, "0.20833333333333334"}, {6, "0.18"}, {8, "0.5"}};
+    Focus(dialog);
+    for (const auto& figure : figures) {
+        if (figure.tabs > 0) PressKeys("Tab", figure.tabs);
+        EXPECT_EQ(CopiedText(dialog, "ctrl+a ctrl+c"), figure.text) << figure.tabs << " tabs";
+        if (figure.tabs > 0) PressKeys("shift+Tab", figure.tabs);
+    }
+
+    // The secondary retyped as shown: still the file's design.
+    PressKeys("Tab Tab ctrl+a");
+    TypeText("0.3520547945205481");
+    PressKeys("Return");
+    EXPECT_EQ(CopiedText(dialog, "ctrl+a ctrl+c"), "0.3520547945205481");
+    EXPECT_EQ(WindowName(run.mainWindow), "Catoptrix - long-relay.toml");
+}
+
 // Every way of leaving a changed design asks first: Cancel keeps the program
 // and the change, Discard goes on without it, Save goes on once it is saved.
 enum class Leaving { Escape, Exit, CloseBox, OpenDesign };
