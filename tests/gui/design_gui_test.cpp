@@ -42,13 +42,27 @@ class DesignGui : public ::testing::Test {
         StopViewer(&run);
         std::system(("rm -rf '" + dir + "'").c_str());
     }
+    void StartOnTheLongerRelay() {
+        StartViewer(&run, true, nullptr, "1280x1024",
+                    {"--design", CATOPTRIX_DESIGNS_DIR "/long-relay.toml"});
+    }
+    // The right half of the view, clear of the dialog at the lower left: the
+    // primary, the tertiary and the quaternary.
+    ScreenRect RightHalfOfTheView() const {
+        const ScreenRect whole = DrawingArea(run.mainWindow);
+        return {whole.x + whole.width / 2, whole.y, whole.width / 2, whole.height};
+    }
+    // Windows > "Design…": the dialog's window, 0 if none opened.
+    unsigned long OpenDesignDialog() {
+        if (!ChooseMenu(run.mainWindow, kWindowsMenu, kDesignItem)) return 0;
+        return WaitForWindow("Design", 20);
+    }
     ViewerRun run;
     std::string dir;
 };
 
 TEST_F(DesignGui, AFailingDesignOpenedShowsTheMessageBoxAndLeavesThePicture) {
-    StartViewer(&run, true, nullptr, "1280x1024",
-                {"--design", CATOPTRIX_DESIGNS_DIR "/long-relay.toml"});
+    StartOnTheLongerRelay();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(WindowName(run.mainWindow), "Catoptrix - long-relay.toml");
     const ScreenRect view = DrawingArea(run.mainWindow);
@@ -92,18 +106,13 @@ TEST_F(DesignGui, AFailingDesignOpenedShowsTheMessageBoxAndLeavesThePicture) {
 // Windows > "Design…": typing a figure rebuilds the picture as it is typed;
 // a figure that breaks the design leaves the last good picture.
 TEST_F(DesignGui, TheDesignDialogRebuildsThePictureAsTheUserTypes) {
-    StartViewer(&run, true, nullptr, "1280x1024",
-                {"--design", CATOPTRIX_DESIGNS_DIR "/long-relay.toml"});
+    StartOnTheLongerRelay();
     ASSERT_FALSE(HasFatalFailure());
-    // The right half of the view, clear of the dialog at the lower left: the
-    // primary, the tertiary and the quaternary.
-    const ScreenRect whole = DrawingArea(run.mainWindow);
-    const ScreenRect view = {whole.x + whole.width / 2, whole.y, whole.width / 2, whole.height};
+    const ScreenRect view = RightHalfOfTheView();
     Focus(run.mainWindow);
     const Image before = StillPicture(view);
 
-    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignItem));
-    const unsigned long dialog = WaitForWindow("Design", 20);
+    const unsigned long dialog = OpenDesignDialog();
     ASSERT_NE(dialog, 0u) << "no design dialog";
     DrawnWindow(dialog, "design_dialog");
     Focus(dialog);
@@ -137,16 +146,13 @@ std::string FileText(const std::string& path) {
 // Save Design As refusing, and a figure finished by a pause in typing is what
 // is shown and what Save writes.
 TEST_F(DesignGui, WhatTheDialogShowsIsWhatIsOnScreenAndWhatIsSaved) {
-    StartViewer(&run, true, nullptr, "1280x1024",
-                {"--design", CATOPTRIX_DESIGNS_DIR "/long-relay.toml"});
+    StartOnTheLongerRelay();
     ASSERT_FALSE(HasFatalFailure());
-    const ScreenRect whole = DrawingArea(run.mainWindow);
-    const ScreenRect view = {whole.x + whole.width / 2, whole.y, whole.width / 2, whole.height};
+    const ScreenRect view = RightHalfOfTheView();
     Focus(run.mainWindow);
     const Image before = StillPicture(view);
 
-    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignItem));
-    const unsigned long dialog = WaitForWindow("Design", 20);
+    const unsigned long dialog = OpenDesignDialog();
     ASSERT_NE(dialog, 0u) << "no design dialog";
     Focus(dialog);
     // Four tabs on from F1 z is the quaternary's vertex; F2 is at 1.2, so a
@@ -189,11 +195,9 @@ TEST_F(DesignGui, WhatTheDialogShowsIsWhatIsOnScreenAndWhatIsSaved) {
 // The figures are shown with the shortest text that reads back to the same
 // double, so retyping one as shown leaves the design as it was.
 TEST_F(DesignGui, TheFiguresShownReadBackToTheDesign) {
-    StartViewer(&run, true, nullptr, "1280x1024",
-                {"--design", CATOPTRIX_DESIGNS_DIR "/long-relay.toml"});
+    StartOnTheLongerRelay();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignItem));
-    const unsigned long dialog = WaitForWindow("Design", 20);
+    const unsigned long dialog = OpenDesignDialog();
     ASSERT_NE(dialog, 0u) << "no design dialog";
     DrawnWindow(dialog, "design_dialog_round_trip");
     // Tabs from F1 z, and the figure as the design file writes it.
@@ -246,11 +250,9 @@ class LeavingAChangedDesign : public DesignGui, public ::testing::WithParamInter
 };
 
 TEST_P(LeavingAChangedDesign, AsksToSaveDiscardOrCancel) {
-    StartViewer(&run, true, nullptr, "1280x1024",
-                {"--design", CATOPTRIX_DESIGNS_DIR "/long-relay.toml"});
+    StartOnTheLongerRelay();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignItem));
-    const unsigned long dialog = WaitForWindow("Design", 20);
+    const unsigned long dialog = OpenDesignDialog();
     ASSERT_NE(dialog, 0u) << "no design dialog";
     Focus(dialog);
     PressKeys("Tab Tab Tab ctrl+a");
