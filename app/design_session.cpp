@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/app_state.h"
+#include "app/desktop_services.h"
 #include "app/early_model.h"
 #include "app/main_window.h"
 #include "app/spot_window.h"
@@ -25,6 +26,10 @@ std::vector<DesignListener> listeners;
 DesignDialogOpener dialogOpener = nullptr;
 bool requestPending = false;
 TelescopeDesign requested;
+// The last design the dialog asked for failed its checks: the dialog shows
+// figures that are not the model on screen, so nothing may be saved as if
+// they were. A design shown since, or opened, ends it.
+bool lastRequestRefused = false;
 // How long the last rebuild took; the next one shows the wait cursor when it
 // was long enough to notice (unknown before the first: shown).
 double lastRebuildSeconds = 1.0;
@@ -134,11 +139,23 @@ std::vector<std::string> SelectStartUpDesign(const std::string& file,
 
 std::vector<std::string> ShowDesign(const TelescopeDesign& design) {
     const std::vector<std::string> messages = Rebuild(design).messages;
+    if (messages.empty()) lastRequestRefused = false;
     Notify(messages);
     return messages;
 }
 
+bool MayDiscardDesign(WindowHandle owner) {
+    if (!DesignModified() || !Desktop().askAboutUnsavedChanges) return true;
+    switch (Desktop().askAboutUnsavedChanges()) {
+        case UnsavedChangesChoice::Save: SaveDesignAs(owner); return !DesignModified();
+        case UnsavedChangesChoice::Discard: return true;
+        case UnsavedChangesChoice::Cancel: break;
+    }
+    return false;
+}
+
 void OpenDesign(WindowHandle owner) {
+    if (!MayDiscardDesign(owner)) return;
     std::string chosen = path;
     if (!ChooseFileToOpen(owner, "Open Design", kDesignFilter, chosen)) return;
     DesignFile read;
@@ -158,6 +175,7 @@ void OpenDesign(WindowHandle owner) {
     }
     path = chosen;
     saved = shown = read;
+    lastRequestRefused = false;
     Notify({});
     if (!result.warnings.empty()) {
         MessageBox(owner, fmt::format("{}:\n{}", PrintableText(chosen), Joined(result.warnings)),
@@ -166,6 +184,15 @@ void OpenDesign(WindowHandle owner) {
 }
 
 void SaveDesignAs(WindowHandle owner) {
+    ShowRequestedDesign();  // a change still queued is part of what is saved
+    if (lastRequestRefused) {
+        MessageBox(owner,
+                   "The figures in the Design dialog fail the design's checks, so the model on "
+                   "screen is an earlier design. Mend the figures (or open a design) before "
+                   "saving.",
+                   "Cannot Save Design", MessageBoxOk);
+        return;
+    }
     std::string chosen = path.empty() ? "design.toml" : path;
     if (!ChooseFileToSave(owner, "Save Design As", kDesignFilter, chosen)) return;
     std::string error;
@@ -195,5 +222,5 @@ void RequestDesign(const TelescopeDesign& design) {
 void ShowRequestedDesign() {
     if (!requestPending) return;
     requestPending = false;
-    ShowDesign(requested);
+    lastRequestRefused = !ShowDesign(requested).empty();
 }

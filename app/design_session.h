@@ -35,6 +35,12 @@ std::vector<std::string> SelectStartUpDesign(const std::string& path,
 // checks, the model on screen stays as it was and the messages say why.
 std::vector<std::string> ShowDesign(const TelescopeDesign& design);
 
+// Before the design on screen is thrown away (quitting, opening another):
+// true when that may go ahead. With unsaved changes the desktop asks whether
+// to save them (Save Design As, and on only when it saved), discard them, or
+// cancel; without changes, or without a desktop to ask, it goes ahead at once.
+bool MayDiscardDesign(WindowHandle owner);
+
 // File > "Open Design…": asks for a file, reads and shows it; a bad file or
 // design gets a message box and the model on screen stays.
 void OpenDesign(WindowHandle owner);

@@ -23,6 +23,9 @@ struct WindowPicture {
     std::function<void(Canvas& canvas, double width, double height)> drawVector;
 };
 
+// The answers to "save the design's unsaved changes first?".
+enum class UnsavedChangesChoice { Save, Discard, Cancel };
+
 struct DesktopServices {
     // File > "Save Picture…": asks for a file and a size, writes the picture.
     void (*savePicture)(const WindowPicture& picture) = nullptr;
@@ -37,6 +40,8 @@ struct DesktopServices {
     // A spot window's observation plane moved, a spot window opened or closed,
     // or the model was rebuilt: the analysis windows follow.
     void (*spotPlanesChanged)() = nullptr;
+    // Before unsaved design changes would be lost: save, discard or cancel.
+    UnsavedChangesChoice (*askAboutUnsavedChanges)() = nullptr;
 };
 
 // Tells the desktop's windows that the spot planes or the model changed.

@@ -63,12 +63,15 @@ void ResetWholeView() {
     ResetView();
 }
 
-// Escape and "Exit" destroy the window rather than only running its
-// destruction handling: the platform then drops the redraw requests still
-// queued for it, and none of them reaches the released tables.
+// Escape and "Exit" (once unsaved design changes are asked about) destroy the
+// window rather than only running its destruction handling: the platform then
+// drops the redraw requests still queued for it, and none of them reaches the
+// released tables.
 void OnKeyDown(WindowHandle window, unsigned key) {
     switch (key) {
-        case KeyEscape: DestroyWindow(window); return;
+        case KeyEscape:
+            if (MayDiscardDesign(window)) DestroyWindow(window);
+            return;
         case KeyLeft: PanView(PanDirection::Left); break;
         case KeyRight: PanView(PanDirection::Right); break;
         case KeyUp: PanView(PanDirection::Up); break;
@@ -160,7 +163,9 @@ WindowPicture ScenePicture(WindowHandle window) {
 
 void OnCommand(WindowHandle window, unsigned command) {
     switch (command) {
-        case IDM_EXIT: DestroyWindow(window); break;
+        case IDM_EXIT:
+            if (MayDiscardDesign(window)) DestroyWindow(window);
+            break;
         case IDM_F1SPOT:
             if (BundlePattern != 0) OpenSpotWindow(SpotKindF1);
             break;
@@ -236,6 +241,10 @@ LResult MainWindowProcedure(WindowHandle window, unsigned message, WParam wParam
         case MsgLButtonUp: dragging = 0; return 0;
         case MsgMouseWheel: OnMouseWheel(WheelDelta(wParam)); return 0;
         case MsgCommand: OnCommand(window, LowWord(wParam)); return 0;
+        // The close box: unsaved design changes are asked about first.
+        case MsgClose:
+            if (MayDiscardDesign(window)) DestroyWindow(window);
+            return 0;
         default: return DefaultWindowProcedure(window, message, wParam, lParam);
     }
 }

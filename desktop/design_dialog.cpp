@@ -1,7 +1,9 @@
-// The design dialog, a Qt widget of its own. Each edit asks the main window
-// for a rebuild with the edited design (a burst of edits rebuilds once, with
-// the last); the checks' verdict shows at the bottom, and a design that fails
-// leaves the previous model on screen.
+// The design dialog, a Qt widget of its own. A figure the user has finished
+// (Enter, leaving the field, or a pause in typing) asks the main window for a
+// rebuild with the edited design (a burst of edits rebuilds once, with the
+// last); the keystrokes on the way to a figure rebuild nothing, so "1.4" is
+// never shown as the "1" typed first. The checks' verdict shows at the bottom,
+// and a design that fails leaves the previous model on screen and says so.
 #include "desktop/design_dialog.h"
 
 #include <QCheckBox>
@@ -9,10 +11,14 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <charconv>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,11 +31,14 @@ namespace {
 // Room kept free above and below the dialog on the screen: its title bar and
 // a panel or two.
 constexpr int kScreenMargin = 80;
+// A pause in typing this long finishes the figure typed.
+constexpr int kTypingPauseMs = 600;
+// Decimals that keep 17 significant digits down to figures of 1e-7.
+constexpr int kRoundTripDecimals = 24;
 
 struct Field {
     const char* label;
     double min, max, step;
-    int decimals;
     std::function<double(const TelescopeDesign&)> get;
     std::function<void(TelescopeDesign&, double)> set;
     bool movesAVertex;  // the pinned optical paths no longer hold
@@ -37,32 +46,32 @@ struct Field {
 
 std::vector<Field> Fields() {
     std::vector<Field> fields = {
-        {"F1 z", 0.0, 10.0, 0.001, 6, [](const TelescopeDesign& d) { return d.f1Z; },
+        {"F1 z", 0.0, 10.0, 0.001, [](const TelescopeDesign& d) { return d.f1Z; },
          [](TelescopeDesign& d, double v) {
              d.f1ToF2 = F1ToF2Of(d);  // F2 keeps its distance from F1
              d.hasF2Z = false;
              d.f1Z = v;
          },
          true},
-        {"F1 to F2", 0.0, 10.0, 0.001, 6, [](const TelescopeDesign& d) { return F1ToF2Of(d); },
+        {"F1 to F2", 0.0, 10.0, 0.001, [](const TelescopeDesign& d) { return F1ToF2Of(d); },
          [](TelescopeDesign& d, double v) {
              d.hasF2Z = false;
              d.f1ToF2 = v;
          },
          true},
-        {"Secondary vertex z", -10.0, 10.0, 0.001, 6,
+        {"Secondary vertex z", -10.0, 10.0, 0.001,
          [](const TelescopeDesign& d) { return d.secondaryZ; },
          [](TelescopeDesign& d, double v) { d.secondaryZ = v; }, true},
-        {"Tertiary vertex z", -10.0, 10.0, 0.001, 6,
+        {"Tertiary vertex z", -10.0, 10.0, 0.001,
          [](const TelescopeDesign& d) { return d.tertiaryZ; },
          [](TelescopeDesign& d, double v) { d.tertiaryZ = v; }, true},
-        {"Quaternary vertex z", -10.0, 10.0, 0.001, 6,
+        {"Quaternary vertex z", -10.0, 10.0, 0.001,
          [](const TelescopeDesign& d) { return d.quaternaryZ; },
          [](TelescopeDesign& d, double v) { d.quaternaryZ = v; }, true},
-        {"Entrance radius", 0.0, 1.0, 0.001, 6,
+        {"Entrance radius", 0.0, 1.0, 0.001,
          [](const TelescopeDesign& d) { return d.entranceRadius; },
          [](TelescopeDesign& d, double v) { d.entranceRadius = v; }, false},
-        {"Exit aperture (sine)", 0.0, 1.0, 0.005, 4,
+        {"Exit aperture (sine)", 0.0, 1.0, 0.005,
          [](const TelescopeDesign& d) { return d.exitAperture; },
          [](TelescopeDesign& d, double v) { d.exitAperture = v; }, false},
     };
@@ -70,13 +79,50 @@ std::vector<Field> Fields() {
         "Field 1 (arcmin)", "Field 2 (arcmin)", "Field 3 (arcmin)", "Field 4 (arcmin)",
         "Field 5 (arcmin)"};
     for (int c = 0; c < kFieldBundleCount; ++c) {
-        fields.push_back({kFieldLabels[c], 0.0, 60.0, 0.1, 3,
+        fields.push_back({kFieldLabels[c], 0.0, 60.0, 0.1,
                           [c](const TelescopeDesign& d) { return d.fieldAnglesArcmin[c]; },
                           [c](TelescopeDesign& d, double v) { d.fieldAnglesArcmin[c] = v; },
                           false});
     }
     return fields;
 }
+
+// A spin box whose value changes only when a figure is finished: Enter,
+// leaving the field, the arrows, or a pause in typing. It shows the shortest
+// text that reads back to the very same double, so a figure retyped as shown
+// leaves the design as it was (six decimals turned 0.3520547945205481 into
+// 0.352055).
+class FigureBox : public QDoubleSpinBox {
+  public:
+    FigureBox() {
+        // The box rounds every value to its decimals: enough of them that the
+        // rounding gives back the same double for every figure of a design.
+        setDecimals(kRoundTripDecimals);
+        setKeyboardTracking(false);
+        pause_.setSingleShot(true);
+        pause_.setInterval(kTypingPauseMs);
+        connect(lineEdit(), &QLineEdit::textEdited, &pause_, qOverload<>(&QTimer::start));
+        connect(&pause_, &QTimer::timeout, this, &FigureBox::FinishTyped);
+    }
+
+    QString textFromValue(double value) const override {
+        char text[64];
+        const std::to_chars_result end =
+            std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed);
+        return QString::fromLatin1(text, int(end.ptr - text)).replace('.', locale().decimalPoint());
+    }
+
+  private:
+    // After a pause the text typed becomes the value when it reads as a
+    // figure; a half-typed one ("1.", "-") waits for more.
+    void FinishTyped() {
+        QString typed = text();
+        int position = typed.size();
+        if (validate(typed, position) == QValidator::Acceptable) interpretText();
+    }
+
+    QTimer pause_;
+};
 
 class DesignDialog : public QDialog {
   public:
@@ -86,11 +132,9 @@ class DesignDialog : public QDialog {
         auto* form = form_;
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& f = fields_[i];
-            auto* box = new QDoubleSpinBox;
+            auto* box = new FigureBox;
             box->setRange(f.min, f.max);
-            box->setDecimals(f.decimals);
             box->setSingleStep(f.step);
-            box->setKeyboardTracking(true);
             box->setAccessibleName(f.label);
             form->addRow(f.label, box);
             boxes_.push_back(box);
@@ -150,7 +194,9 @@ class DesignDialog : public QDialog {
             SetVerdict(text);
             return;
         }
-        QString text = "The design fails its checks; the previous model stays on screen.";
+        QString text =
+            "The design fails its checks; the previous model stays on screen, and Save Design "
+            "As refuses until the figures pass.";
         for (const std::string& m : messages) text += "\n" + Line(m);
         verdict_->setStyleSheet("color: #b00000");
         SetVerdict(text);

@@ -1,5 +1,6 @@
 // Windows > "Design…": a dialog of spin boxes, one for every figure of the
-// design, that rebuilds the model and every open window as the user types.
+// design, that rebuilds the model and every open window as each figure typed
+// is finished.
 #pragma once
 
 #include "platform/platform.h"

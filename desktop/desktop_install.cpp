@@ -5,6 +5,7 @@
 #include "desktop/help_windows.h"
 #include "desktop/picture_output.h"
 #include "desktop/spot_matrix_window.h"
+#include "desktop/unsaved_changes.h"
 
 void InstallQtDesktopServices() {
     DesktopServices services;
@@ -14,6 +15,7 @@ void InstallQtDesktopServices() {
     services.showAbout = ShowAbout;
     services.openSpotMatrix = OpenSpotMatrixWindow;
     services.openDesignReport = OpenDesignReportWindow;
+    services.askAboutUnsavedChanges = AskAboutUnsavedChanges;
     services.spotPlanesChanged = [] {
         RefreshSpotMatrixWindow();
         RefreshDesignReportWindow();

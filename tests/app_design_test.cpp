@@ -14,6 +14,7 @@
 
 #include "app/app_state.h"
 #include "app/design_session.h"
+#include "app/desktop_services.h"
 #include "model/model_state.h"
 #include "model/records.h"
 #include "pipeline/model_build.h"
@@ -85,6 +86,14 @@ class DesignViewerTest : public MainWindowFixture {
         ClearRecordedMessageBoxes();
     }
     void TearDown() override { fs::remove_all(dir); }
+
+    // A design whose file lies in the test's folder, so that a save which
+    // takes the suggested name writes there and never into the gallery.
+    void OpenACopyOfTheBuiltinDesign() {
+        const std::string copy = dir + "/start.toml";
+        fs::copy_file(Designs("builtin.toml"), copy);
+        Open(copy);
+    }
 
     void Open(const std::string& path) {
         QueueChosenFile(path);
@@ -229,6 +238,84 @@ TEST_F(DesignViewerTest, ABurstOfRequestedChangesRebuildsOnceWithTheLast) {
     }
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(ExitAperture, 0.21);
+}
+
+// A change from the dialog that fails leaves an earlier design on screen:
+// Save Design As says so and writes nothing until a change passes again,
+// then writes that one.
+TEST_F(DesignViewerTest, SaveRefusesWhileTheLastRequestedChangeFails) {
+    OpenACopyOfTheBuiltinDesign();
+    TelescopeDesign broken = ShownDesign().design;
+    broken.entranceRadius = -1;
+    RequestDesign(broken);
+    PumpMessages();
+    ClearRecordedMessageBoxes();
+    const std::string path = dir + "/refused.toml";
+    QueueChosenFile(path);
+    SendCommand(MainWindow, IDM_SAVE_DESIGN_AS);
+    PumpMessages();
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Cannot Save Design");
+    EXPECT_FALSE(fs::exists(path));
+
+    TelescopeDesign mended = broken;
+    mended.entranceRadius = 0.2;
+    RequestDesign(mended);  // still queued when Save is chosen
+    ClearRecordedMessageBoxes();
+    // The refused save asked for no file: the one queued for it is taken now.
+    SendCommand(MainWindow, IDM_SAVE_DESIGN_AS);
+    PumpMessages();
+    EXPECT_TRUE(RecordedMessageBoxes().empty());
+    DesignFile back;
+    std::string error;
+    ASSERT_TRUE(ReadDesignFile(path, back, error)) << error;
+    EXPECT_EQ(back.design.entranceRadius, 0.2);
+}
+
+// Before a changed design is thrown away the desktop is asked; going on
+// after "Save" needs the save to have happened (a cancelled file chooser
+// keeps the design), and an unchanged design goes on without a question.
+UnsavedChangesChoice answer = UnsavedChangesChoice::Cancel;
+int questions = 0;
+UnsavedChangesChoice Answer() {
+    ++questions;
+    return answer;
+}
+
+TEST_F(DesignViewerTest, ThrowingAwayAChangedDesignAsksAndGoesOnOnlyWhenAllowed) {
+    DesktopServices services;
+    services.askAboutUnsavedChanges = Answer;
+    InstallDesktopServices(services);
+    OpenACopyOfTheBuiltinDesign();
+    questions = 0;
+    EXPECT_TRUE(MayDiscardDesign(MainWindow));
+    EXPECT_EQ(questions, 0) << "asked with nothing to lose";
+
+    TelescopeDesign changed = ShownDesign().design;
+    changed.exitAperture = 0.2;
+    ASSERT_TRUE(ShowDesign(changed).empty());
+    const struct {
+        UnsavedChangesChoice answer;
+        const char* chosenFile;  // for Save; "" cancels the chooser
+        bool goesOn;
+    } cases[] = {{UnsavedChangesChoice::Cancel, "", false},
+                 {UnsavedChangesChoice::Discard, "", true},
+                 {UnsavedChangesChoice::Save, "", false},
+                 {UnsavedChangesChoice::Save, "kept.toml", true}};
+    for (const auto& c : cases) {
+        answer = c.answer;
+        questions = 0;
+        if (c.answer == UnsavedChangesChoice::Save)
+            QueueChosenFile(*c.chosenFile ? dir + "/" + c.chosenFile : "");
+        EXPECT_EQ(MayDiscardDesign(MainWindow), c.goesOn) << int(c.answer) << c.chosenFile;
+        EXPECT_EQ(questions, 1);
+    }
+    DesignFile back;
+    std::string error;
+    ASSERT_TRUE(ReadDesignFile(dir + "/kept.toml", back, error)) << error;
+    EXPECT_EQ(back.design.exitAperture, 0.2);
+    EXPECT_TRUE(MayDiscardDesign(MainWindow)) << "saved, nothing is left to lose";
+    InstallDesktopServices(DesktopServices{});
 }
 
 // Every rebuild starts from the state a build starts from: after every
