@@ -1,6 +1,8 @@
 // `cmake --install` into a temporary prefix puts both programs, their man
-// pages, the desktop entry and the icon in place; the Debian package holds
-// the same files, and both programs run from it unpacked into a temporary root.
+// pages, the desktop entry, the icon, the gallery designs and the copyright in
+// place; the Debian package holds the same files with a description of plain
+// lines, passes lintian without an error, and both programs run from it
+// unpacked into a temporary root.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,10 +14,16 @@ namespace {
 const char* const kInstalledFiles[] = {
     "bin/catoptrix",
     "bin/catoptrix-report",
-    "share/man/man1/catoptrix.1",
-    "share/man/man1/catoptrix-report.1",
+    "share/man/man1/catoptrix.1.gz",
+    "share/man/man1/catoptrix-report.1.gz",
     "share/applications/catoptrix.desktop",
     "share/icons/hicolor/scalable/apps/catoptrix.svg",
+    "share/catoptrix/designs/builtin.toml",
+    "share/catoptrix/designs/fast-focus.toml",
+    "share/catoptrix/designs/long-relay.toml",
+    "share/catoptrix/designs/wide-field.toml",
+    "share/doc/catoptrix/copyright",
+    "share/doc/catoptrix/changelog.gz",
 };
 
 bool HaveCommand(const char* name) {
@@ -43,7 +51,7 @@ TEST_F(Packaging, InstallPutsProgramsManPagesDesktopEntryAndIcon) {
         EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
     }
     const ToolRun man = RunShell("MANWIDTH=80 man -l " + prefix +
-                                 "/share/man/man1/catoptrix-report.1 2>/dev/null | col -b");
+                                 "/share/man/man1/catoptrix-report.1.gz 2>/dev/null | col -b");
     if (man.exitCode == 0 && !man.out.empty()) {
         EXPECT_NE(man.out.find("--through-focus"), std::string::npos);
     }
@@ -70,6 +78,23 @@ TEST_F(Packaging, DebianPackageHoldsTheFilesAndItsProgramsRun) {
     EXPECT_EQ(report.out.rfind("Catoptrix design report, bundle pattern 1\n", 0), 0u) << report.out;
     const ToolRun depends = RunShell("dpkg-deb -f " + folder_ + "/out/*.deb Depends");
     EXPECT_NE(depends.out.find("libcairo2"), std::string::npos) << depends.out;
+    // The summary, then the long description as continuation lines of
+    // Debian's control format: no ';' where CMake would join a list.
+    EXPECT_EQ(RunShell("dpkg-deb -f " + folder_ + "/out/*.deb Description").out,
+              "Viewer for the design of a four-mirror telescope with two foci\n"
+              " Generates the mirrors of a four-mirror telescope from their design\n"
+              " conditions, traces on-axis and field bundles, and shows the mirrors, the rays\n"
+              " and the spot diagrams at both foci; catoptrix-report gives the spot\n"
+              " statistics, through-focus analysis and pictures without a display, and the\n"
+              " Python module catoptrix the same figures as numpy arrays.\n");
+    // A gallery design opens in the unpacked report tool as it does in place.
+    const ToolRun design = RunShell(root + "/usr/bin/catoptrix-report --quiet --design " + root +
+                                    "/usr/share/catoptrix/designs/long-relay.toml");
+    EXPECT_EQ(design.exitCode, 0) << design.err;
+    if (HaveCommand("lintian")) {
+        const ToolRun lint = RunShell("lintian " + folder_ + "/out/*.deb 2>/dev/null");
+        EXPECT_EQ(lint.out.find("E: "), std::string::npos) << lint.out;
+    }
 }
 
 }  // namespace
