@@ -37,16 +37,23 @@ int main(int argc, char** argv) {
     MarkStartupStep(StartupStep::Main);
     StartStartupTimeline();
     CLI::App options{"Catoptrix: the four-mirror telescope viewer", "catoptrix"};
-    std::string designPath;
-    options.add_option("--design", designPath, "Show the telescope of this design file")
-        ->type_name("FILE");
+    std::string designPath, designArgument;
+    CLI::Option* designOption =
+        options.add_option("--design", designPath, "Show the telescope of this design file")
+            ->type_name("FILE");
+    // A file manager or the desktop entry passes the file alone.
+    options.add_option("FILE", designArgument, "The same as --design FILE")
+        ->type_name("FILE")
+        ->excludes(designOption);
     options.set_version_flag("--version", std::string("catoptrix ") + CATOPTRIX_VERSION);
     options.footer(
         "\nExamples:\n"
         "  catoptrix                      the built-in design\n"
         "  catoptrix --design mine.toml   a design of your own\n"
+        "  catoptrix mine.toml            the same\n"
         "Without a display, catoptrix-report --png DIR draws the same pictures into files.");
     CLI11_PARSE(options, argc, argv);
+    if (!designArgument.empty()) designPath = designArgument;
 
     const char* error = nullptr;
     if (!ReadModelBuildPlan(std::getenv("CATOPTRIX_THREADS"), std::getenv("CATOPTRIX_MODEL_START"),

@@ -17,6 +17,7 @@ const char* const kInstalledFiles[] = {
     "share/man/man1/catoptrix.1.gz",
     "share/man/man1/catoptrix-report.1.gz",
     "share/applications/catoptrix.desktop",
+    "share/mime/packages/catoptrix-design.xml",
     "share/icons/hicolor/scalable/apps/catoptrix.svg",
     "share/catoptrix/designs/builtin.toml",
     "share/catoptrix/designs/fast-focus.toml",
@@ -57,6 +58,41 @@ TEST_F(Packaging, InstallPutsProgramsManPagesDesktopEntryAndIcon) {
     }
     const ToolRun version = RunShell(prefix + "/bin/catoptrix-report --version");
     EXPECT_EQ(version.out, "catoptrix-report 0.1\n");
+}
+
+// The desktop entry hands the viewer a design file as its only argument: the
+// entry says so, the MIME type names design files by their first line, and
+// the installed viewer takes `catoptrix FILE` as `--design FILE`.
+TEST_F(Packaging, TheDesktopEntryOpensADesignFile) {
+    const std::string prefix = folder_ + "/prefix";
+    ASSERT_EQ(
+        RunShell("cmake --install " + std::string(CATOPTRIX_BUILD_DIR) + " --prefix " + prefix)
+            .exitCode,
+        0);
+    const std::string entry = ReadWholeFile(prefix + "/share/applications/catoptrix.desktop");
+    EXPECT_NE(entry.find("\nExec=catoptrix %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nMimeType=application/x-catoptrix-design;\n"), std::string::npos);
+    if (HaveCommand("update-mime-database") && HaveCommand("xdg-mime")) {
+        const std::string mime = prefix + "/share/mime";
+        ASSERT_EQ(RunShell("update-mime-database " + mime).exitCode, 0);
+        const ToolRun type =
+            RunShell("XDG_DATA_HOME=" + prefix + "/share xdg-mime query filetype " + prefix +
+                     "/share/catoptrix/designs/long-relay.toml");
+        EXPECT_EQ(type.out, "application/x-catoptrix-design\n") << type.err;
+    }
+    // A design that fails its checks is refused before any window, with the
+    // same words whichever way it is given; both ways at once is an error.
+    const std::string bad = folder_ + "/bad.toml";
+    ASSERT_EQ(RunShell("printf '[foci]\\nf1_z = 2\\n' > " + bad).exitCode, 0);
+    const std::string viewer = "env -u DISPLAY -u WAYLAND_DISPLAY " + prefix + "/bin/catoptrix ";
+    const ToolRun alone = RunShell(viewer + bad);
+    const ToolRun named = RunShell(viewer + "--design " + bad);
+    EXPECT_EQ(alone.exitCode, 2) << alone.err;
+    EXPECT_NE(alone.err.find("catoptrix: " + bad), std::string::npos) << alone.err;
+    EXPECT_EQ(alone.err, named.err);
+    const ToolRun both = RunShell(viewer + bad + " --design " + bad);
+    EXPECT_NE(both.exitCode, 0);
+    EXPECT_NE(both.err.find("excludes"), std::string::npos) << both.err;
 }
 
 TEST_F(Packaging, DebianPackageHoldsTheFilesAndItsProgramsRun) {
