@@ -13,6 +13,7 @@
 #include "app/win_main.h"
 #include "desktop/design_dialog.h"
 #include "desktop/desktop_install.h"
+#include "files/gallery_folder.h"
 #include "files/printable_text.h"
 #include "platform/platform.h"
 #include "platform/tone_player.h"
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetDesignDialogOpener(ShowDesignDialog);
+    // Until a design file is opened, File > Open Design starts in the gallery.
+    SetFirstOpenFolder(GalleryFolder());
     InstallQtDesktopServices();
     // The self-checks of the start-up tracing sound their tones from here on.
     MarkStartupStep(StartupStep::Platform);
