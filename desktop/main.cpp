@@ -13,6 +13,7 @@
 #include "app/win_main.h"
 #include "desktop/design_dialog.h"
 #include "desktop/desktop_install.h"
+#include "desktop/window_icon.h"
 #include "files/gallery_folder.h"
 #include "files/printable_text.h"
 #include "platform/platform.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     // Until a design file is opened, File > Open Design starts in the gallery.
     SetFirstOpenFolder(GalleryFolder());
     InstallQtDesktopServices();
+    InstallWindowIcon();
     // The self-checks of the start-up tracing sound their tones from here on.
     MarkStartupStep(StartupStep::Platform);
     StartTonePlayer();

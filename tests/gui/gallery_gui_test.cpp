@@ -1,6 +1,7 @@
 // The viewer as installed, in a real X server: with no design file of the
 // user's yet, File > "Open Design…" starts in the gallery installed beside the
-// program, so a gallery design's bare name opens it.
+// program, so a gallery design's bare name opens it; the window carries the
+// program's icon at the sizes a task bar and a window list ask for.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,6 +52,16 @@ TEST_F(GalleryGui, OpenDesignStartsInTheInstalledGallery) {
     EXPECT_TRUE(
         WaitUntil([&] { return WindowName(run.mainWindow) == "Catoptrix - wide-field.toml"; }, 30,
                   "the gallery design's name in the title"));
+}
+
+TEST_F(GalleryGui, TheWindowHasTheProgramsIconSet) {
+    StartViewerProgram(&run, prefix + "/bin/catoptrix", true);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string icons =
+        RunCapture("xprop -id " + std::to_string(run.mainWindow) + " -notype _NET_WM_ICON");
+    for (const char* size : {"(16 x 16)", "(32 x 32)", "(48 x 48)", "(128 x 128)"})
+        EXPECT_NE(icons.find(std::string("Icon ") + size), std::string::npos)
+            << size << icons.substr(0, 300);
 }
 
 }  // namespace
