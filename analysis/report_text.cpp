@@ -290,7 +290,8 @@ const char* ToneMeaning(int frequencyHz) {
     }
 }
 
-std::string ReportText(const StartupFigures& f, const SpotAnalysis& spots, const ReportUnits& u) {
+std::string ReportText(const StartupFigures& f, const SpotAnalysis& spots, const ReportUnits& u,
+                       bool throughFocus) {
     std::string out = fmt::format("Catoptrix design report, bundle pattern {}\n", f.pattern);
     out += u.physical()
                ? fmt::format(
@@ -307,6 +308,6 @@ std::string ReportText(const StartupFigures& f, const SpotAnalysis& spots, const
     WriteLostRays(out, f, spots);
     WriteTones(out, f, spots);
     WriteStatistics(out, spots, u);
-    WriteThroughFocus(out, spots, u);
+    if (throughFocus) WriteThroughFocus(out, spots, u);
     return WithoutTrailingSpaces(out);
 }

@@ -10,8 +10,10 @@
 #include "analysis/units.h"
 #include "pipeline/build_figures.h"
 
+// The tables need a swept analysis; a sweep made only for the pictures is
+// left out with `throughFocus` false.
 std::string ReportText(const StartupFigures& figures, const SpotAnalysis& spots,
-                       const ReportUnits& units);
+                       const ReportUnits& units, bool throughFocus = true);
 
 // "primary", "secondary", "tertiary", "quaternary" for surfaces 1 to 4.
 const char* MirrorName(int surface);

@@ -8,15 +8,15 @@
 namespace {
 
 // Items added to a menu go after the original ones, so those keep their places.
+// The 3D view binds letters without Ctrl, so the Ctrl keys are free for the
+// menus' usual ones.
 MenuItem SavePictureItem() { return {"Save Picture\u2026", IDM_SAVE_PICTURE, false, "Ctrl+S"}; }
+MenuItem PrintItem() { return {"Print", IDM_PRINT, false, "Ctrl+P"}; }
 
 MenuPopup SpotFileMenu() {
-    return {"File",
-            {{"Print", IDM_PRINT},
-             MenuSeparator(),
-             {"Close", IDM_CLOSE},
-             MenuSeparator(),
-             SavePictureItem()}};
+    return {
+        "File",
+        {PrintItem(), MenuSeparator(), {"Close", IDM_CLOSE}, MenuSeparator(), SavePictureItem()}};
 }
 
 }  // namespace
@@ -25,11 +25,11 @@ void RegisterMenus() {
     RegisterMenu(
         {"CATOPTRIX",
          {{"File",
-           {{"Print", IDM_PRINT},
+           {PrintItem(),
             MenuSeparator(),
             {"Exit", IDM_EXIT},
             MenuSeparator(),
-            {"Open Design\u2026", IDM_OPEN_DESIGN},
+            {"Open Design\u2026", IDM_OPEN_DESIGN, false, "Ctrl+O"},
             {"Save Design As\u2026", IDM_SAVE_DESIGN_AS},
             MenuSeparator(),
             SavePictureItem()}},

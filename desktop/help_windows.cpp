@@ -1,6 +1,7 @@
 // The help windows. The bindings window is an ordinary window (not modal, one
 // at a time) whose text can be selected and copied; the legend's swatches are
-// the palette's own colours.
+// the palette's own colours, drawn as bars on black as the 3D view and the
+// spot diagrams show them, so that white and pale yellow stand out too.
 #include "desktop/help_windows.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ constexpr Binding kBindings[] = {
     {"3D view", "C", "ray colours by ring (at start) / by field"},
     {"3D view", "Escape", "quit"},
     {"3D view, spot diagrams, Spot Matrix", "Ctrl+S", "File \u203a Save Picture\u2026"},
+    {"3D view, spot diagrams", "Ctrl+P", "File \u203a Print"},
+    {"3D view", "Ctrl+O", "File \u203a Open Design\u2026"},
     {"F1 / F2 spot diagram", "Up", "observation plane a step towards z = 0 (the frame stays)"},
     {"F1 / F2 spot diagram", "Down", "observation plane a step away from z = 0"},
     {"F1 / F2 spot diagram", "R", "observation plane back to the nominal focus, frame refitted"},
@@ -53,7 +56,9 @@ constexpr Binding kBindings[] = {
 
 QString Swatch(int paletteIndex) {
     const PaletteRgb c = PaletteColor(paletteIndex);
-    return QString("<td bgcolor=\"#%1%2%3\" width=\"28\">&nbsp;</td>")
+    return QString(
+               "<td bgcolor=\"#000000\" width=\"30\">&nbsp;<font color=\"#%1%2%3\">"
+               "\u2588\u2588</font></td>")
         .arg(int(c.r * 255 + 0.5), 2, 16, QChar('0'))
         .arg(int(c.g * 255 + 0.5), 2, 16, QChar('0'))
         .arg(int(c.b * 255 + 0.5), 2, 16, QChar('0'));

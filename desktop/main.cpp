@@ -13,6 +13,8 @@
 #include "app/win_main.h"
 #include "desktop/design_dialog.h"
 #include "desktop/desktop_install.h"
+#include "desktop/window_icon.h"
+#include "files/gallery_folder.h"
 #include "files/printable_text.h"
 #include "platform/platform.h"
 #include "platform/tone_player.h"
@@ -37,16 +39,23 @@ int main(int argc, char** argv) {
     MarkStartupStep(StartupStep::Main);
     StartStartupTimeline();
     CLI::App options{"Catoptrix: the four-mirror telescope viewer", "catoptrix"};
-    std::string designPath;
-    options.add_option("--design", designPath, "Show the telescope of this design file")
-        ->type_name("FILE");
+    std::string designPath, designArgument;
+    CLI::Option* designOption =
+        options.add_option("--design", designPath, "Show the telescope of this design file")
+            ->type_name("FILE");
+    // A file manager or the desktop entry passes the file alone.
+    options.add_option("FILE", designArgument, "The same as --design FILE")
+        ->type_name("FILE")
+        ->excludes(designOption);
     options.set_version_flag("--version", std::string("catoptrix ") + CATOPTRIX_VERSION);
     options.footer(
         "\nExamples:\n"
         "  catoptrix                      the built-in design\n"
         "  catoptrix --design mine.toml   a design of your own\n"
+        "  catoptrix mine.toml            the same\n"
         "Without a display, catoptrix-report --png DIR draws the same pictures into files.");
     CLI11_PARSE(options, argc, argv);
+    if (!designArgument.empty()) designPath = designArgument;
 
     const char* error = nullptr;
     if (!ReadModelBuildPlan(std::getenv("CATOPTRIX_THREADS"), std::getenv("CATOPTRIX_MODEL_START"),
@@ -86,7 +95,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetDesignDialogOpener(ShowDesignDialog);
+    // Until a design file is opened, File > Open Design starts in the gallery.
+    SetFirstOpenFolder(GalleryFolder());
     InstallQtDesktopServices();
+    InstallWindowIcon();
     // The self-checks of the start-up tracing sound their tones from here on.
     MarkStartupStep(StartupStep::Platform);
     StartTonePlayer();

@@ -46,7 +46,8 @@ bool Render(const WindowPicture& picture, int scale, QImage* image) {
 }
 
 QString PicturesFolder() {
-    if (!HasHome()) return SaveFolder();
+    // The last folder saved in comes first, as the open dialogs keep theirs.
+    if (!HasHome() || !RememberedSaveFolder().empty()) return SaveFolder();
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!pictures.isEmpty() && QDir(pictures).exists()) return pictures;
     return QDir::homePath();
@@ -95,7 +96,7 @@ bool HasHome() {
 }
 
 QString SaveFolder() {
-    if (HasHome()) return QDir::homePath();
+    if (HasHome() && RememberedSaveFolder().empty()) return QDir::homePath();
     return QFile::decodeName(QByteArray::fromStdString(ProposedSaveFolder()));
 }
 

@@ -34,6 +34,20 @@ std::string FolderProblem(const std::string& folder) {
     return {};
 }
 
+std::string MakeMissingFolders(const std::string& folder) {
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string prefix = folder.substr(0, end);
+        struct stat s;
+        // A name that exists, folder or not, is left as it is: only what is
+        // missing is made, so nothing a user has is ever replaced.
+        if (!prefix.empty() && stat(prefix.c_str(), &s) != 0 && mkdir(prefix.c_str(), 0777) != 0 &&
+            errno != EEXIST) {
+            return "cannot make folder " + prefix + ": " + std::strerror(errno);
+        }
+        if (end == std::string::npos) return {};
+    }
+}
+
 namespace {
 
 const char* KindOf(mode_t mode) {

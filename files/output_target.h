@@ -17,6 +17,10 @@ std::string NameOf(const std::string& file);
 // a few words: "no such folder: F" when it is missing or not a folder, the
 // system's reason otherwise ("File name too long", "Permission denied").
 std::string FolderProblem(const std::string& folder);
+// Makes `folder` and the folders above it that are missing, as mkdir -p does.
+// Empty when they now exist (or a name on the way is not a folder, which
+// FolderProblem then names); else "cannot make folder F: reason".
+std::string MakeMissingFolders(const std::string& folder);
 // Empty when `path` may be written under the policy above (its folder
 // included); else one line naming the path and the reason.
 std::string TargetProblem(const std::string& path);

@@ -34,13 +34,17 @@ std::string ProposedSaveFolder(const std::string& lastUsed, const char* home,
     return current.empty() ? "." : current;
 }
 
-std::string ProposedSaveFolder() {
+std::string RememberedSaveFolder() {
     std::string last;
     {
         std::lock_guard<std::mutex> lock(guard);
         last = lastFolder;
     }
-    return ProposedSaveFolder(last, std::getenv("HOME"), CurrentFolder());
+    return IsFolder(last) ? last : std::string();
+}
+
+std::string ProposedSaveFolder() {
+    return ProposedSaveFolder(RememberedSaveFolder(), std::getenv("HOME"), CurrentFolder());
 }
 
 void RememberSaveFolder(const std::string& savedFile) {

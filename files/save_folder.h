@@ -11,5 +11,8 @@ std::string ProposedSaveFolder(const std::string& lastUsed, const char* home,
                                const std::string& current);
 // The same from this process's environment and the folders remembered below.
 std::string ProposedSaveFolder();
+// The folder of the last save while it still exists, else "": a dialog with a
+// default folder of its own (Pictures) yields to it.
+std::string RememberedSaveFolder();
 // Remembers the folder of a file just saved, for the next proposal.
 void RememberSaveFolder(const std::string& savedFile);

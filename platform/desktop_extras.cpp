@@ -8,6 +8,7 @@
 namespace {
 std::mutex chosenMutex;
 std::deque<std::string> chosenFiles;
+std::string firstOpenFolder;
 int busyDepth = 0;
 
 bool Choose(WindowHandle owner, const std::string& caption, const std::string& filter,
@@ -38,8 +39,12 @@ void SetBusyCursor(bool busy) {
     if ((before == 0) != (busyDepth == 0)) backend::SetBusyCursor(busyDepth > 0);
 }
 
+void SetFirstOpenFolder(const std::string& folder) { firstOpenFolder = folder; }
+
 bool ChooseFileToOpen(WindowHandle owner, const std::string& caption, const std::string& filter,
                       std::string& path) {
+    // The trailing slash makes the chooser show the folder, not select it.
+    if (path.empty() && !firstOpenFolder.empty()) path = firstOpenFolder + "/";
     return Choose(owner, caption, filter, false, path);
 }
 

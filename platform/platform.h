@@ -280,6 +280,9 @@ bool ChooseFileToOpen(WindowHandle owner, const std::string& caption, const std:
                       std::string& path);
 bool ChooseFileToSave(WindowHandle owner, const std::string& caption, const std::string& filter,
                       std::string& path);
+// Where a file chooser for opening starts when the caller has no file of its
+// own to start from (an empty path): the gallery of designs, say.
+void SetFirstOpenFolder(const std::string& folder);
 // Test hook: the next file chooser returns `path` at once (an empty path: the
 // user cancels) instead of asking.
 void QueueChosenFile(const std::string& path);

@@ -38,6 +38,21 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   target_compile_definitions(file_saving_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
   add_dependencies(file_saving_gui_test catoptrix)
 
+  # The viewer copied into an installed layout, beside its gallery.
+  catoptrix_add_test(gallery_gui_test LABEL gui TIMEOUT 300 EACH_TEST
+    SOURCES gui/viewer_session.cpp gui/gallery_gui_test.cpp
+    LIBS catoptrix_xharness PkgConfig::GUI_TEST_XCB)
+  target_compile_definitions(gallery_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>"
+                             CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
+  add_dependencies(gallery_gui_test catoptrix)
+
+  # The File menus' Ctrl keys.
+  catoptrix_add_test(menu_keys_gui_test LABEL gui TIMEOUT 300 EACH_TEST
+    SOURCES gui/viewer_session.cpp gui/menu_keys_gui_test.cpp
+    LIBS catoptrix_xharness PkgConfig::GUI_TEST_XCB)
+  target_compile_definitions(menu_keys_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
+  add_dependencies(menu_keys_gui_test catoptrix)
+
   # The viewer where it cannot work, and the ways its windows end.
   catoptrix_add_test(viewer_faults_gui_test LABEL gui TIMEOUT 900 EACH_TEST
     SOURCES gui/viewer_session.cpp

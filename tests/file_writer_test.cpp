@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "files/file_writer.h"
+#include "files/gallery_folder.h"
 #include "files/output_target.h"
 #include "files/save_folder.h"
 #include "files/temporary_name_guard.h"
@@ -273,6 +274,27 @@ TEST(SaveFolder, WithoutHomeTheLastFolderOrTheCurrentOneNeverTheRoot) {
     for (const Case& c : cases)
         EXPECT_EQ(ProposedSaveFolder(c.lastUsed, c.home, c.current), c.proposed)
             << "last '" << c.lastUsed << "' home " << (c.home ? c.home : "unset");
+}
+
+// The gallery is found under the program's own prefix, and only there.
+TEST(GalleryFolder, ShareBesideTheProgramsBinFolder) {
+    const TempFolder temp;
+    const std::string& t = temp.path();
+    ASSERT_EQ(RunShell("mkdir -p " + t + "/usr/bin " + t + "/usr/share/catoptrix/designs " + t +
+                       "/build/desktop " + t + "/file/share/catoptrix && touch " + t +
+                       "/file/share/catoptrix/designs")
+                  .exitCode,
+              0);
+    const struct {
+        std::string executable, gallery;
+    } cases[] = {
+        {t + "/usr/bin/catoptrix", t + "/usr/share/catoptrix/designs"},
+        {t + "/build/desktop/catoptrix", ""},
+        {t + "/file/bin/catoptrix", ""},
+        {"catoptrix", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GalleryFolderBeside(c.executable), c.gallery) << c.executable;
 }
 
 }  // namespace

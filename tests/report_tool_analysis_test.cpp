@@ -187,6 +187,31 @@ TEST(ReportToolAnalysis, RadiusInMillimetresScalesTheSweepAndTheDesignTable) {
     EXPECT_EQ(text.out.find(" \n"), std::string::npos) << "no line ends in a space";
 }
 
+// The pictures need a sweep, but only --through-focus puts its tables into
+// the text: a picture run prints the plain report.
+TEST(ReportToolAnalysis, OnlyThroughFocusAddsItsTablesToTheText) {
+    const TempFolder temp;
+    const std::string& folder = temp.path();
+    const std::string plain = RunReport("--quiet").out;
+    const std::string swept = RunReport("--quiet --through-focus").out;
+    ASSERT_EQ(plain.find("Through focus at"), std::string::npos) << plain;
+    ASSERT_NE(swept.find("\nThrough focus at F2:"), std::string::npos) << swept;
+    const struct {
+        std::string arguments;
+        const std::string& text;
+    } cases[] = {
+        {"--png " + folder, plain},
+        {"--svg " + folder, plain},
+        {"--pdf " + folder + "/r.pdf", plain},
+        {"--png " + folder + " --through-focus", swept},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunReport("--quiet " + c.arguments);
+        ASSERT_EQ(run.exitCode, 0) << c.arguments << ": " << run.err;
+        EXPECT_EQ(run.out, c.text) << c.arguments;
+    }
+}
+
 TEST(ReportToolAnalysis, PicturesAreCompleteFiles) {
     const TempFolder temp;
     const std::string& folder = temp.path();

@@ -51,7 +51,7 @@ TEST(ReportToolErrors, BadInputGetsOneLineAndANonZeroExit) {
         {"--f2-range 1e-6 --f2-step 1e-5", 2, "must not exceed its range"},
         {"--through-focus --f2-step 1e-12", 2, "more than 4001 planes"},
         {"--png", 2, "--png"},
-        {"--png @/missing", 2, "no such folder: @/missing"},
+        {"--png @/file.txt/pictures", 2, "cannot make folder @/file.txt/pictures: Not a directory"},
         {"--svg @/file.txt", 2, "no such folder"},
         {"--pdf @", 2, "is a folder, not a file"},
         {"--pdf @/missing/report.pdf", 2, "no such folder: @/missing"},

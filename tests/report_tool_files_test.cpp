@@ -192,6 +192,28 @@ bool Whole(const std::string& name, const std::string& contents) {
     return false;
 }
 
+// A picture folder that is missing is made, with the folders above it, as
+// the README's `--png pictures/` expects; the pictures land in it.
+TEST(ReportToolFiles, MissingPictureFoldersAreMade) {
+    struct Case {
+        const char* arguments;
+        const char* folder;
+        const char* picture;
+    } const cases[] = {
+        {"--png pictures/", "pictures", "spot-window-F2.png"},
+        {"--svg figures/a/b", "figures/a/b", "section.svg"},
+        {"--png ./p//q", "p/q", "spot-matrix.png"},
+    };
+    for (const Case& c : cases) {
+        const TempFolder temp;
+        const ToolRun run = RunShell("cd " + temp.path() + " && " + CATOPTRIX_REPORT + " --quiet " +
+                                     c.arguments + " >/dev/null");
+        EXPECT_EQ(run.exitCode, 0) << c.arguments << ": " << run.err;
+        const std::string picture = temp.path() + "/" + c.folder + "/" + c.picture;
+        EXPECT_EQ(access(picture.c_str(), F_OK), 0) << c.arguments << ": no " << picture;
+    }
+}
+
 // Signals at moments spread over a run that writes every kind of output,
 // into a fresh folder and over files already there: what is left is the
 // outputs, each whole (or the old file), and nothing else.

@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
     progress.Step(sweep.enabled ? "sweeping through focus" : "analysing the spots");
     const SpotAnalysis spots = AnalyseSpots(scene, sweep);
 
-    const std::string report =
-        o.json ? JsonReport(figures, scene, spots, o) : ReportText(figures, spots, o.units);
+    const std::string report = o.json ? JsonReport(figures, scene, spots, o)
+                                      : ReportText(figures, spots, o.units, o.throughFocus);
     if (!o.spotsCsv.empty()) {
         progress.Step("writing " + o.spotsCsv);
         if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots), &error)) return Fail(error);

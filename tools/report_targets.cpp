@@ -1,5 +1,6 @@
-// The folder options are checked as folders first, so a missing folder is
-// named once rather than for each picture in it.
+// The folder options are made when missing (a picture folder is the
+// tool's own output, like its files) and checked as folders first, so a
+// folder that cannot be used is named once rather than for each picture.
 #include "tools/report_targets.h"
 
 #include <fmt/format.h>
@@ -28,7 +29,8 @@ std::vector<ReportTarget> ReportTargets(const ReportOptions& o) {
 std::string CheckReportTargets(const ReportOptions& o, std::vector<std::string>* warnings) {
     for (const auto& [option, folder] : {std::pair{"--png", o.pngDir}, {"--svg", o.svgDir}}) {
         if (folder.empty()) continue;
-        const std::string problem = FolderProblem(folder);
+        std::string problem = MakeMissingFolders(folder);
+        if (problem.empty()) problem = FolderProblem(folder);
         if (!problem.empty()) return fmt::format("{}: {}", option, problem);
     }
     const std::vector<ReportTarget> targets = ReportTargets(o);

@@ -16,7 +16,8 @@ struct ReportTarget {
 
 // The files the options name, the pictures of --png and --svg one by one.
 std::vector<ReportTarget> ReportTargets(const ReportOptions& options);
-// Empty when every target may be written; else one line for the user.
+// Makes the missing picture folders, then: empty when every target may be
+// written; else one line for the user.
 // `warnings` gets a line for each file with other hard links (replacing it
 // separates them).
 std::string CheckReportTargets(const ReportOptions& options, std::vector<std::string>* warnings);

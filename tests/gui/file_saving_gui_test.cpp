@@ -127,6 +127,27 @@ TEST_F(FileSavingGui, SaveDesignAsOverAFileKeepsItsMode) {
     EXPECT_EQ(s.st_mode & 07777, 0600u);
 }
 
+// A second Save Picture starts in the folder of the first, not in Pictures:
+// a bare name typed there lands beside the first picture.
+TEST_F(FileSavingGui, SavePictureRemembersTheLastFolder) {
+    const std::string folder = home + "/elsewhere";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((home + "/Pictures").c_str(), 0755), 0);
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    SaveThroughDialog(run.mainWindow, "ctrl+s", "Save Picture", folder + "/first.png");
+    ASSERT_FALSE(HasFatalFailure());
+    Focus(run.mainWindow);
+    PressKeys("ctrl+s");
+    const unsigned long dialog = WaitForWindow("Save Picture", 20);
+    ASSERT_NE(dialog, 0u) << "no second Save Picture dialog";
+    ASSERT_TRUE(WaitForFocus(dialog));
+    DrawnWindow(dialog, "save_picture_second");
+    TypeText("second.png");
+    PressKeys("Return");
+    EXPECT_TRUE(FileAppears(folder + "/second.png", 20));
+}
+
 // Print to File (PDF), the choice without a printer, at a name that is a link:
 // refused like a save, and the file the link points to is left alone.
 TEST_F(FileSavingGui, PrintToFileRefusesALinkAtTheName) {

@@ -19,12 +19,19 @@
 
 void StartViewer(ViewerRun* run, bool withWindowManager, const char* failPixelFormat,
                  const std::string& screen, const std::vector<std::string>& arguments) {
+    StartViewerProgram(run, CATOPTRIX_VIEWER, withWindowManager, failPixelFormat, screen,
+                       arguments);
+}
+
+void StartViewerProgram(ViewerRun* run, const std::string& program, bool withWindowManager,
+                        const char* failPixelFormat, const std::string& screen,
+                        const std::vector<std::string>& arguments) {
     ASSERT_TRUE(StartXSession(&run->session, withWindowManager, screen)) << "Xvfb did not start";
     if (failPixelFormat)
         setenv("CATOPTRIX_FAIL_PIXEL_FORMAT", failPixelFormat, 1);
     else
         unsetenv("CATOPTRIX_FAIL_PIXEL_FORMAT");
-    run->pid = LaunchProgram(CATOPTRIX_VIEWER, arguments);
+    run->pid = LaunchProgram(program, arguments);
     unsetenv("CATOPTRIX_FAIL_PIXEL_FORMAT");
     if (failPixelFormat) return;
     // The title names the design file when one is given.

@@ -23,6 +23,11 @@ struct ViewerRun {
 void StartViewer(ViewerRun* run, bool withWindowManager, const char* failPixelFormat = nullptr,
                  const std::string& screen = "1280x1024",
                  const std::vector<std::string>& arguments = {});
+// The same with another copy of the viewer, such as one installed.
+void StartViewerProgram(ViewerRun* run, const std::string& program, bool withWindowManager,
+                        const char* failPixelFormat = nullptr,
+                        const std::string& screen = "1280x1024",
+                        const std::vector<std::string>& arguments = {});
 // Kills whatever is still running and stops the X server.
 void StopViewer(ViewerRun* run);
 
