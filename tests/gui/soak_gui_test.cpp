@@ -2,8 +2,8 @@
 // seeded generator: keys bound and unbound, characters, left drags over the
 // view (from where no spot window covers it) and across its edges, both spot
 // windows opened from the menu and closed by "Close", Up, Down and R in them.
-// Resident memory and the X windows of the session are measured before and
-// after; the view still answers, and Escape then ends the program with code 0
+// Resident memory and the X windows of the session are measured before, halfway
+// and after; the view still answers, and Escape then ends the program with code 0
 // within a second.
 // Every run prints its seed; CATOPTRIX_GUI_SOAK_SEED replays it.
 #include <gtest/gtest.h>
@@ -151,6 +151,19 @@ class SoakGui : public ::testing::Test {
         return 14;
     }
 
+    // Resident memory at a quiet moment: both spot windows closed, the main
+    // window focused and its picture still.
+    long SettledResident() {
+        for (const char* title : {"F1 Spot Diagram", "F2 Spot Diagram"}) {
+            for (unsigned long w : FindWindows(title))
+                EXPECT_TRUE(ChooseMenu(w, kFileMenu, kSpotCloseItem)) << title << " File > Close";
+            EXPECT_TRUE(WaitForNoWindow(title));
+        }
+        Focus(run.mainWindow);
+        StillPicture(run.client);
+        return ResidentKilobytesOf(run.pid);
+    }
+
     ViewerRun run;
 };
 
@@ -169,7 +182,12 @@ TEST_F(SoakGui, TwoThousandEventsLeaveMemoryAndWindowsFlatAndEscapeEndsItInASeco
     close(logFd);
     const std::string resourceLog = logName;
     setenv("CATOPTRIX_RESOURCE_LOG", resourceLog.c_str(), 1);
+    // The software renderer starts a thread per core, and every thread's first
+    // allocation opens an arena of its own: pinned, the resident figures below
+    // mean the same on a 2-core machine and a 64-core one.
+    setenv("LP_NUM_THREADS", "4", 1);
     StartViewer(&run, true);
+    unsetenv("LP_NUM_THREADS");
     unsetenv("CATOPTRIX_RESOURCE_LOG");
     ASSERT_FALSE(HasFatalFailure());
     Focus(run.mainWindow);
@@ -188,6 +206,7 @@ TEST_F(SoakGui, TwoThousandEventsLeaveMemoryAndWindowsFlatAndEscapeEndsItInASeco
 
     const auto start = std::chrono::steady_clock::now();
     int events = 0;
+    long residentHalfway = 0;
     while (events < 2000) {
         ASSERT_TRUE(IsRunning(run.pid)) << "ended after " << events << " events";
         switch (random() % 4) {
@@ -196,31 +215,30 @@ TEST_F(SoakGui, TwoThousandEventsLeaveMemoryAndWindowsFlatAndEscapeEndsItInASeco
             case 2: events += Drag(random, 20); break;
             default: events += SpotWindows(random); break;
         }
+        if (residentHalfway == 0 && events >= 1000) residentHalfway = SettledResident();
     }
-    for (const char* title : {"F1 Spot Diagram", "F2 Spot Diagram"}) {
-        for (unsigned long w : FindWindows(title))
-            EXPECT_TRUE(ChooseMenu(w, kFileMenu, kSpotCloseItem)) << title << " File > Close";
-        EXPECT_TRUE(WaitForNoWindow(title));
-    }
-    Focus(run.mainWindow);
-    StillPicture(run.client);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long residentAfter = ResidentKilobytesOf(run.pid);
+    const long residentAfter = SettledResident();
     const int windowsAfter = XWindowCount();
     std::printf(
-        "GUI soak: %d events in %.1f s; resident %ld kB before, %ld kB after; X windows "
-        "%d before, %d after\n",
-        events, seconds, residentBefore, residentAfter, windowsBefore, windowsAfter);
+        "GUI soak: %d events in %.1f s; resident %ld kB before, %ld kB halfway, %ld kB after; "
+        "X windows %d before, %d after\n",
+        events, seconds, residentBefore, residentHalfway, residentAfter, windowsBefore,
+        windowsAfter);
     EXPECT_EQ(windowsAfter, windowsBefore) << "X windows left behind";
-    // Runs here grow by 3 to 4 MB, what Qt and the GL driver keep of states first met
-    // in the storm; the faults this guards against grew by tens of megabytes.
+    // The first thousand events meet states for the first time, and Qt and the GL
+    // driver keep something of each (runs here grow 3 to 9 MB over them, more on
+    // a busy machine); the second thousand meet the same states again, so a
+    // steady program stays flat over them. The faults this guards against grew
+    // by tens of megabytes, about evenly over the run.
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitized viewer's quarantine keeps freed memory resident on purpose;
     // leaks are its leak check's to find, at the exit below.
     std::printf("GUI soak: resident memory not checked under AddressSanitizer\n");
 #else
-    EXPECT_LE(residentAfter - residentBefore, 8192) << "resident memory grew";
+    EXPECT_LE(residentAfter - residentHalfway, 4096) << "resident memory grew in the second half";
+    EXPECT_LE(residentAfter - residentBefore, 16384) << "resident memory grew";
 #endif
 
     // The view still answers, and Escape ends the program at once.
