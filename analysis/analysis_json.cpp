@@ -105,6 +105,8 @@ void WriteStatistics(JsonWriter& json, const SpotAnalysis& spots, const ReportUn
         json.NumberField("planeZR", f.modelPlaneZ);
         json.NumberField("airyRadiusR", f.airyRadius);
         json.NumberField("fNumber", f.fNumber);
+        json.NumberField("workingFNumber", f.workingFNumber);
+        json.NumberField("numericalAperture", f.numericalAperture);
         json.NumberField("focalLengthR", f.focalLength);
         json.Key("plateScaleArcsecPerR");
         if (f.focalLength > 0.0) {

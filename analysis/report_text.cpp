@@ -76,8 +76,8 @@ void WriteDesign(std::string& out, const StartupFigures& f, const ReportUnits& u
 void WriteFoci(std::string& out, const SpotAnalysis& spots, const ReportUnits& u) {
     const LengthUnit spot = u.spot();
     out += "\nFoci\n";
-    out += fmt::format("  {:<7}{:<12}{:<18}{:<16}{}\n", "focus", "working N", "Airy radius",
-                       "focal length", "plate scale");
+    out += fmt::format("  {:<7}{:<12}{:<12}{:<18}{:<16}{}\n", "focus", "N", "working N",
+                       "Airy radius", "focal length", "plate scale");
     for (const FocusAnalysis& f : spots.focus) {
         std::string scale = "-", length = "-";
         if (f.focalLength > 0.0) {
@@ -87,9 +87,13 @@ void WriteFoci(std::string& out, const SpotAnalysis& spots, const ReportUnits& u
                                 kArcsecondsPerRadian / (f.focalLength * layout.perModelUnit),
                                 layout.name);
         }
-        out += fmt::format("  {:<7}{:<12.5g}{:<18}{:<16}{}\n", FocusName(f.index), f.fNumber,
-                           FormatLength(f.airyRadius, spot), length, scale);
+        out +=
+            fmt::format("  {:<7}{:<12.5g}{:<12.5g}{:<18}{:<16}{}\n", FocusName(f.index), f.fNumber,
+                        f.workingFNumber, FormatLength(f.airyRadius, spot), length, scale);
     }
+    out +=
+        "  N = 1/(2 tan u), u the marginal ray's angle, gives the spot windows' Airy radii; "
+        "working N = 1/(2 NA), NA = sin u\n";
     if (u.physical()) {
         out += fmt::format("  wavelength the Airy radii imply (1.22 λ = 3.05e-6 R): {:.4g} nm\n",
                            WavelengthNm(u));
@@ -184,7 +188,7 @@ void WriteStatistics(std::string& out, const SpotAnalysis& spots, const ReportUn
     const LengthUnit unit = u.spot();
     out += "\nSpots on the nominal planes (radii about the centroid; x, y from the axis)\n";
     for (const FocusAnalysis& f : spots.focus) {
-        out += fmt::format("{}  Airy radius {}, working N {:.5g}\n", FocusName(f.index),
+        out += fmt::format("{}  Airy radius {}, N {:.5g}\n", FocusName(f.index),
                            FormatLength(f.airyRadius, unit), f.fNumber);
         out += fmt::format("  {:<18}{:<9}{:<26}{:<26}{:<12}{:<12}{:<10}{:<10}", "bundle", "spots",
                            fmt::format("chief x, y [{}]", unit.name),

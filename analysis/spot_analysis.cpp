@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "analysis/f_numbers.h"
 #include "analysis/units.h"
 #include "model/constants.h"
 #include "model/field_bundles.h"
@@ -39,6 +40,14 @@ double FocalLengthOf(const std::vector<SpotBundle>& bundles,
     return std::hypot(c.x, c.y) / std::tan(bundles[widest].thetaDegrees * (kPi / 180.0));
 }
 
+// F1's cone runs from the secondary's rim, F2's has the design's exit aperture
+// as its sine; the centring moves F1Z and rimZ alike.
+FocusFNumbers FocusFNumbersOf(int index) {
+    if (index == 2) return FNumbersOfAperture(ExitAperture);
+    const SurfaceRecord& secondary = Surfaces[2];
+    return FNumbersOfCone(secondary.semiAperture, std::fabs(F1Z - secondary.rimZ));
+}
+
 }  // namespace
 
 FocusSweep EffectiveSweep(const FocusSweep& asked, const FocusSweep& fallback) {
@@ -61,6 +70,9 @@ SpotAnalysis AnalyseSpots(const Scene& scene, const SweepRequest& request) {
         f.modelPlaneZ = f.nominalZ + scene.sceneShiftZ;
         f.airyRadius = f.index == 1 ? scene.airyF1 : scene.airyF2;
         f.fNumber = f.index == 1 ? WorkingFNumberF1() : WorkingFNumberF2();
+        const FocusFNumbers n = FocusFNumbersOf(f.index);
+        f.workingFNumber = n.working;
+        f.numericalAperture = n.numericalAperture;
         for (const SpotBundle& b : analysis.bundles) {
             f.statistics.push_back(BundleStatistics(*b.table, f.index, f.nominalZ, f.airyRadius));
         }

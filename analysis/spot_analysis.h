@@ -26,11 +26,13 @@ struct SpotBundle {
 std::vector<SpotBundle> SpotBundles(const Scene& scene);
 
 struct FocusAnalysis {
-    int index;           // 1 F1, 2 F2
-    double nominalZ;     // nominal plane, in the frame of the stored rays
-    double modelPlaneZ;  // the same plane in model coordinates (z from the primary's centre)
-    double airyRadius;   // model units
-    double fNumber;      // working f-number
+    int index;                 // 1 F1, 2 F2
+    double nominalZ;           // nominal plane, in the frame of the stored rays
+    double modelPlaneZ;        // the same plane in model coordinates (z from the primary's centre)
+    double airyRadius;         // model units
+    double fNumber;            // 1/(2 tan u), u the marginal ray's angle: the spot windows' N
+    double workingFNumber;     // 1/(2 NA): the N of the diffraction pattern (f_numbers.h)
+    double numericalAperture;  // NA = sin u
     // Effective focal length: the centroid's distance from the axis over the
     // tangent of the largest field angle (0 without an off-axis bundle).
     double focalLength;

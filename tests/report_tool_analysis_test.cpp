@@ -88,6 +88,26 @@ TEST(ReportToolAnalysis, StatisticsAgreeWithTheReportedSpots) {
     EXPECT_EQ(report["statistics"]["F2"]["fNumber"], 2.7324072505239863);
 }
 
+TEST(ReportToolAnalysis, EachFocusHasBothFNumbersNamed) {
+    const json& statistics = Report("--json")["statistics"];
+    // F2: NA 0.18, so 1/(2 tan(asin 0.18)) and 1/(2 × 0.18).
+    EXPECT_EQ(statistics["F2"]["numericalAperture"], 0.18);
+    EXPECT_EQ(statistics["F2"]["fNumber"], 2.7324072505239863);
+    EXPECT_EQ(statistics["F2"]["workingFNumber"], 2.7777777777777777);
+    // F1: the cone from the secondary's rim (radius 0.0668209196 R, 0.5385174906 R
+    // before F1, the design table's figures): sqrt(r² + L²)/(2 r).
+    EXPECT_NEAR(statistics["F1"]["workingFNumber"].get<double>(), 4.0604598950, 2e-9);
+    EXPECT_NEAR(statistics["F1"]["numericalAperture"].get<double>(), 0.12313876, 1e-7);
+    // The working N, not the cone N, is the focal length over the entrance diameter at
+    // F2 (2.7784 against 2.7778, and 2.7324).
+    EXPECT_NEAR(statistics["F2"]["focalLengthR"].get<double>() / (2.0 * 0.20833333333333334),
+                statistics["F2"]["workingFNumber"].get<double>(), 1e-3);
+    const ToolRun run = RunReport("");
+    EXPECT_NE(run.out.find("  focus  N           working N   Airy radius"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("  F2     2.7324      2.7778      8.33e-06 R"), std::string::npos);
+}
+
 TEST(ReportToolAnalysis, TextNamesTheLostRaysInWords) {
     const ToolRun run = RunReport("");
     EXPECT_NE(run.out.find("the 16 chief rays of the 0.5′ field are lost at the secondary"),
