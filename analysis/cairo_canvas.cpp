@@ -7,7 +7,10 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "files/file_writer.h"
 #include "model/constants.h"
@@ -62,6 +65,31 @@ class CairoCanvas : public Canvas {
         cairo_fill(cr_);
     }
 
+    void Image(double x, double y, double width, double height, int columns, int rows,
+               const std::vector<Colour>& cells) override {
+        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, columns, rows);
+        cairo_surface_flush(image);
+        unsigned char* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        for (int j = 0; j < rows; ++j) {
+            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(j) * stride);
+            for (int i = 0; i < columns; ++i) {
+                const Colour& c = cells[static_cast<size_t>(j) * columns + i];
+                row[i] = (Channel(c.r) << 16) | (Channel(c.g) << 8) | Channel(c.b);
+            }
+        }
+        cairo_surface_mark_dirty(image);
+        cairo_save(cr_);
+        cairo_translate(cr_, x, y);
+        cairo_scale(cr_, width / columns, height / rows);
+        cairo_set_source_surface(cr_, image, 0.0, 0.0);
+        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr_, 0.0, 0.0, columns, rows);
+        cairo_fill(cr_);
+        cairo_restore(cr_);
+        cairo_surface_destroy(image);
+    }
+
     void Text(CanvasPoint at, const std::string& text, double size, HAlign h, VAlign v) override {
         cairo_set_font_size(cr_, size);
         cairo_text_extents_t te;
@@ -94,6 +122,10 @@ class CairoCanvas : public Canvas {
     void Unclip() override { cairo_restore(cr_); }
 
   private:
+    static uint32_t Channel(double v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+    }
+
     cairo_t* cr_;
 };
 

@@ -39,6 +39,20 @@ class Canvas {
     virtual void Text(CanvasPoint at, const std::string& text, double size, HAlign h, VAlign v) = 0;
     virtual double TextWidth(const std::string& text, double size) = 0;
 
+    // A raster of `columns` × `rows` cells, row 0 at the top, `cells` row by
+    // row, stretched over the rectangle without smoothing (a map's samples stay
+    // visible as squares). A canvas without images fills one rectangle a cell.
+    virtual void Image(double x, double y, double width, double height, int columns, int rows,
+                       const std::vector<Colour>& cells) {
+        const double w = width / columns, h = height / rows;
+        for (int j = 0; j < rows; ++j) {
+            for (int i = 0; i < columns; ++i) {
+                SetColour(cells[static_cast<size_t>(j) * columns + i]);
+                FillRect(x + i * w, y + j * h, w, h);
+            }
+        }
+    }
+
     // Drawing after Clip is limited to the rectangle until Unclip.
     virtual void Clip(double x, double y, double width, double height) = 0;
     virtual void Unclip() = 0;

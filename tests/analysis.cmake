@@ -1,3 +1,10 @@
 # The analysis's own pieces without a model build: the f-numbers of a focus.
 catoptrix_add_test(f_numbers_test LABEL unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/f_numbers_test.cpp
   LIBS catoptrix_analysis)
+
+# The wavefront pictures from synthetic maps and curves, read back with Cairo.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TEST_CAIRO REQUIRED IMPORTED_TARGET cairo)
+catoptrix_add_test(wavefront_figures_test LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/wavefront_figures_test.cpp
+  LIBS catoptrix_analysis catoptrix_report_run PkgConfig::TEST_CAIRO)
