@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kColumns = 3;
 constexpr double kMargin = 30.0;
 constexpr double kCellWidth = 300.0;
 constexpr double kCellHeight = 300.0;
@@ -23,12 +22,12 @@ constexpr double kLegendTop = kPlotTop + kPlotHeight + 36.0;
 const Colour kGuide = {0.5, 0.5, 0.5};
 
 int ColumnCount(const CurveFigure& f) {
-    return std::max(1, std::min(kColumns, static_cast<int>(f.panels.size())));
+    return std::max(1, std::min(f.columns, static_cast<int>(f.panels.size())));
 }
 
 int RowCount(const CurveFigure& f) {
-    const int n = static_cast<int>(f.panels.size());
-    return std::max(1, (n + kColumns - 1) / kColumns);
+    const int n = static_cast<int>(f.panels.size()), columns = std::max(1, f.columns);
+    return std::max(1, (n + columns - 1) / columns);
 }
 
 struct Window {
@@ -126,6 +125,7 @@ void DrawCurve(Canvas& c, const Curve& curve, const PlotFrame& f) {
 void DrawLegend(Canvas& c, const CurvePanel& p, double left, double top) {
     double x = left, y = top;
     for (const Curve& curve : p.curves) {
+        if (curve.name.empty()) continue;
         const double width = 20.0 + c.TextWidth(curve.name, 7.5) + 12.0;
         if (x > left && x + width > left + kPlotWidth + 20.0) {
             x = left;
@@ -175,8 +175,9 @@ double CurveFigureHeight(const CurveFigure& f) {
 
 void DrawCurveFigure(Canvas& c, const CurveFigure& f) {
     DrawHeading(c, CurveFigureWidth(f), f.title, f.caption);
+    const size_t columns = static_cast<size_t>(std::max(1, f.columns));
     for (size_t k = 0; k < f.panels.size(); ++k) {
-        DrawPanel(c, f.panels[k], kMargin + (k % kColumns) * kCellWidth,
-                  kHeadingHeight + (k / kColumns) * kCellHeight);
+        DrawPanel(c, f.panels[k], kMargin + (k % columns) * kCellWidth,
+                  kHeadingHeight + (k / columns) * kCellHeight);
     }
 }

@@ -13,7 +13,7 @@
 #include "analysis/figure_heading.h"
 
 struct Curve {
-    std::string name;
+    std::string name;          // empty: left out of the legend
     std::vector<double> x, y;  // a NaN in y breaks the line
     Colour colour{0.0, 0.0, 0.0};
     bool dashed = false;
@@ -42,6 +42,7 @@ struct CurveFigure {
     std::string title;
     FigureCaption caption;
     std::vector<CurvePanel> panels;
+    int columns = 3;  // panels a row
 };
 
 // The figure's size in points.
