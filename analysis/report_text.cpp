@@ -267,7 +267,8 @@ void WriteThroughFocus(std::string& out, const SpotAnalysis& spots, const Report
     }
 }
 
-// The tables pad every cell, the last one too; lines end at their last figure.
+}  // namespace
+
 std::string WithoutTrailingSpaces(const std::string& text) {
     std::string out;
     size_t start = 0;
@@ -280,8 +281,6 @@ std::string WithoutTrailingSpaces(const std::string& text) {
     out.append(text, start, std::string::npos);
     return out;
 }
-
-}  // namespace
 
 const char* MirrorName(int surface) { return kSurfaceNames[surface]; }
 

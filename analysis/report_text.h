@@ -15,6 +15,10 @@
 std::string ReportText(const StartupFigures& figures, const SpotAnalysis& spots,
                        const ReportUnits& units, bool throughFocus = true);
 
+// The text with the spaces at the ends of its lines taken off (the tables
+// pad every cell, the last one too).
+std::string WithoutTrailingSpaces(const std::string& text);
+
 // "primary", "secondary", "tertiary", "quaternary" for surfaces 1 to 4.
 const char* MirrorName(int surface);
 // What a self-check tone of this frequency means.

@@ -1,4 +1,4 @@
-# The analysis's own pieces without a model build: the f-numbers of a focus.
+# The analysis's own pieces without a model build.
 catoptrix_add_test(f_numbers_test LABEL unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/f_numbers_test.cpp
   LIBS catoptrix_analysis)
 
@@ -7,4 +7,13 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(TEST_CAIRO REQUIRED IMPORTED_TARGET cairo)
 catoptrix_add_test(wavefront_figures_test LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/wavefront_figures_test.cpp
+  LIBS catoptrix_analysis catoptrix_report_run PkgConfig::TEST_CAIRO)
+
+# The field angles of the wavefront analysis.
+catoptrix_add_test(field_samples_test LABEL unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/field_samples_test.cpp
+  LIBS catoptrix_analysis)
+
+# The wavefront section's text, JSON and pictures from a synthetic analysis.
+catoptrix_add_test(wavefront_report_test LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/wavefront_report_test.cpp
   LIBS catoptrix_analysis catoptrix_report_run PkgConfig::TEST_CAIRO)

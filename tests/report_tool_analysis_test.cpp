@@ -108,6 +108,32 @@ TEST(ReportToolAnalysis, EachFocusHasBothFNumbersNamed) {
     EXPECT_NE(run.out.find("  F2     2.7324      2.7778      8.33e-06 R"), std::string::npos);
 }
 
+TEST(ReportToolAnalysis, WavefrontSectionHasTheFieldsAsked) {
+    const json& report = Report("--json --wavefront --field-samples 7");
+    const json& wavefront = report["wavefront"];
+    EXPECT_EQ(wavefront["units"]["opd"], "waves");
+    EXPECT_EQ(wavefront["F2"]["workingFNumber"], 2.7777777777777777);
+    EXPECT_EQ(wavefront["F2"]["fNumber"], 2.7324072505239863);
+    // 1.22 λ N = 1.2196698912665045 × 2.5e-6 R × 1/(2 × 0.18).
+    EXPECT_DOUBLE_EQ(wavefront["F2"]["airyRadiusR"].get<double>(), 8.469929800461837e-06);
+    // Every eighth of 2′: the five bundles and 0.25′, 0.75′, 1.25′, 1.75′ between them.
+    const double angles[] = {0.0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0};
+    const int bundles[] = {0, -1, 1, -1, 2, -1, 3, -1, 4};
+    for (const char* focus : {"F1", "F2"}) {
+        const json& fields = wavefront[focus]["fields"];
+        ASSERT_EQ(fields.size(), 9u) << focus;
+        for (size_t k = 0; k < 9; ++k) {
+            EXPECT_NEAR(fields[k]["fieldAngleArcmin"].get<double>(), angles[k], 1e-12);
+            EXPECT_EQ(fields[k]["bundle"], bundles[k]);
+        }
+    }
+    EXPECT_FALSE(Report("--json").contains("wavefront"));
+    const ToolRun text = RunReport("--wavefront");
+    EXPECT_NE(text.out.find("\nWavefront at λ = 550 nm"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("F2  NA 0.18: working N = 1/(2 NA) 2.7778, N = 1/(2 tan u) 2.7324"),
+              std::string::npos);
+}
+
 TEST(ReportToolAnalysis, TextNamesTheLostRaysInWords) {
     const ToolRun run = RunReport("");
     EXPECT_NE(run.out.find("the 16 chief rays of the 0.5′ field are lost at the secondary"),

@@ -65,6 +65,13 @@ TEST(ReportToolErrors, BadInputGetsOneLineAndANonZeroExit) {
         {"--threads ''", 2, "takes a whole number from 1 to 1024"},
         {"--threads 99999999999", 2, "takes a whole number from 1 to 1024"},
         {"--design @/missing.toml", 2, "missing.toml: cannot open: No such file or directory"},
+        {"--field-samples 4", 2, "--field-samples needs --wavefront"},
+        {"--wavefront --field-samples", 2, "--field-samples"},
+        {"--wavefront --field-samples -1", 2, "takes a whole number from 0 to 1000, not '-1'"},
+        {"--wavefront --field-samples 1001", 2, "takes a whole number from 0 to 1000"},
+        {"--wavefront --field-samples 2.5", 2, "takes a whole number from 0 to 1000, not '2.5'"},
+        {"--wavefront --field-samples ''", 2, "takes a whole number from 0 to 1000"},
+        {"--wavefront --field-samples 99999999999", 2, "takes a whole number from 0 to 1000"},
     };
     for (const BadInput& c : cases) {
         const TempFolder temp;

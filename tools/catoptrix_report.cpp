@@ -19,12 +19,16 @@
 #include "analysis/spot_analysis.h"
 #include "analysis/spots_csv.h"
 #include "analysis/startup_json.h"
+#include "analysis/wavefront_analysis.h"
+#include "analysis/wavefront_json.h"
+#include "analysis/wavefront_text.h"
 #include "design/design_file.h"
 #include "files/file_writer.h"
 #include "files/printable_text.h"
 #include "model/ray_tables.h"
 #include "pipeline/model_build.h"
 #include "pipeline/scene.h"
+#include "spot/airy.h"
 #include "tools/report_options.h"
 #include "tools/report_output.h"
 #include "tools/viewer_pictures.h"
@@ -41,11 +45,12 @@ int Fail(const std::string& message, int code = 1) {
 }
 
 std::string JsonReport(const StartupFigures& figures, const Scene& scene, const SpotAnalysis& spots,
-                       const ReportOptions& o) {
+                       const WavefrontAnalysis* wavefront, const ReportOptions& o) {
     JsonWriter json;
     json.BeginObject();
     WriteStartupMembers(json, figures, scene);
     WriteAnalysisMembers(json, spots, o.units, o.throughFocus);
+    if (wavefront) WriteWavefrontMember(json, *wavefront, o.units);
     json.EndObject();
     return json.Text() + "\n";
 }
@@ -64,6 +69,15 @@ bool CheckSweepSize(const ReportOptions& o, std::string* error) {
         }
     }
     return true;
+}
+
+// The wavefront figures of every focus and field.
+WavefrontAnalysis AnalyseWavefront(const SpotAnalysis& spots, const ReportOptions& o) {
+    constexpr int kPupilSamples = 64;
+    constexpr double kScaleMm = 220.0;
+    return WavefrontFrame(spots, kPupilSamples, kWavelength,
+                          kWavelength * kScaleMm * kNanometresPerMillimetre, kScaleMm,
+                          o.fieldSamples);
 }
 
 bool WriteFigures(const ReportOptions& o, const std::vector<NamedFigure>& figures,
@@ -135,8 +149,15 @@ int main(int argc, char** argv) {
     progress.Step(sweep.enabled ? "sweeping through focus" : "analysing the spots");
     const SpotAnalysis spots = AnalyseSpots(scene, sweep);
 
-    const std::string report = o.json ? JsonReport(figures, scene, spots, o)
-                                      : ReportText(figures, spots, o.units, o.throughFocus);
+    WavefrontAnalysis wavefront;
+    if (o.wavefront) {
+        progress.Step("tracing the wavefronts");
+        wavefront = AnalyseWavefront(spots, o);
+    }
+    const WavefrontAnalysis* traced = o.wavefront ? &wavefront : nullptr;
+    std::string report = o.json ? JsonReport(figures, scene, spots, traced, o)
+                                : ReportText(figures, spots, o.units, o.throughFocus);
+    if (traced && !o.json) report += WavefrontText(wavefront, o.units);
     if (!o.spotsCsv.empty()) {
         progress.Step("writing " + o.spotsCsv);
         if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots), &error)) return Fail(error);

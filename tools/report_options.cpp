@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include "analysis/field_samples.h"
 #include "files/printable_text.h"
 #include "model/worker_pool.h"
 #include "tools/report_targets.h"
@@ -61,6 +62,24 @@ CLI::Validator PatternValue() {
         "0|1|2|3");
 }
 
+// A whole number from `least` to `most`.
+CLI::Validator CountValue(int least, int most) {
+    return CLI::Validator(
+        [least, most](std::string& text) -> std::string {
+            const char* begin = text.c_str();
+            char* end = nullptr;
+            errno = 0;
+            const long value = std::strtol(begin, &end, 10);
+            if (text.empty() || end == begin || *end != '\0' || errno == ERANGE || value < least ||
+                value > most) {
+                return fmt::format("takes a whole number from {} to {}, not '{}'", least, most,
+                                   text);
+            }
+            return {};
+        },
+        "N");
+}
+
 const char* kExamples = R"(
 Examples:
   catoptrix-report                              the design report as text
@@ -73,6 +92,8 @@ Examples:
   catoptrix-report --pdf report.pdf             the same pictures as one PDF
   catoptrix-report --pattern 3 --json           the bundles of two crossed diameters
   catoptrix-report --design mine.toml           the report of a design file
+  catoptrix-report --wavefront --png pictures/  wavefront, Strehl, MTF, encircled energy, and their pictures
+  catoptrix-report --wavefront --field-samples 7   the field curves every eighth of the field
 Lengths of the options are in R, the primary's radius of curvature.
 From Python, the same figures as numpy arrays (scene.to_json() is --json):
   python3 -c 'import catoptrix; help(catoptrix)'
@@ -119,6 +140,13 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
     app.add_option("--pdf", o->pdfFile, "write the figures as one multi-page PDF FILE")
         ->type_name("FILE");
     app.add_flag("--quiet", o->quiet, "no progress line on standard error");
+    app.add_flag("--wavefront", o->wavefront,
+                 "the wavefront (RMS, PV, Strehl, Zernike terms), PSF, MTF and encircled energy "
+                 "per focus and field, through focus and across the field, with their pictures");
+    app.add_option("--field-samples", o->fieldSamples,
+                   "with --wavefront: N more field angles, evenly between 0 and the largest, for "
+                   "the curves against field angle (default 0: the bundles' own)")
+        ->check(CountValue(0, kMostFieldSamples));
 
     try {
         app.parse(argc, argv);
@@ -134,6 +162,11 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
         return 2;
     }
     o->sweep.enabled = o->throughFocus;
+    if (app.count("--field-samples") > 0 && !o->wavefront) {
+        std::fprintf(stderr, "%s: --field-samples needs --wavefront (see %s --help)\n", kProgram,
+                     kProgram);
+        return 2;
+    }
     for (const FocusSweep* s : {&o->sweep.f1, &o->sweep.f2}) {
         const double range = s->halfRange, step = s->step;
         if (range > 0.0 && step > range) {

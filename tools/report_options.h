@@ -16,6 +16,8 @@ struct ReportOptions {
     SweepRequest sweep;  // ranges and steps given on the command line (0: default)
     std::string spotsCsv, pngDir, svgDir, pdfFile;
     bool quiet = false;
+    bool wavefront = false;  // the wavefront, PSF, MTF and encircled-energy figures
+    int fieldSamples = 0;    // field angles added between 0 and the largest
 };
 
 // Parses the command line. Returns -1 to go on, or the exit code to end with

@@ -1,0 +1,106 @@
+// The wavefront analysis of a built scene, per focus and field: the OPD over
+// a dense pupil and its figures (RMS and peak-to-valley with and without
+// tilt, Zernike terms), the Strehl ratio from the PSF beside Maréchal's
+// estimate, the MTF and encircled energy, the OPD and ray fans, through
+// focus the Strehl ratio and RMS wavefront against the plane, and the plane
+// of best Strehl beside the plane of smallest RMS spot. These records hold
+// the figures in model units and waves; the text, the JSON and the pictures
+// read them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/f_numbers.h"
+#include "analysis/field_samples.h"
+
+struct ZernikeTerm {
+    int noll;          // Noll's index j
+    std::string name;  // "defocus", "coma y", ...
+    double waves;      // coefficient, RMS over the unit disc
+};
+
+// A map on the dense pupil's grid: n × n, row j at y = -halfWidth + (j + 0.5)
+// 2 halfWidth / n, column i at x alike; NaN where no light passes.
+struct PupilMap {
+    int samples = 0;
+    double halfWidth = 0.0;  // model units
+    std::vector<double> opdWaves;
+};
+
+// The PSF: size × size, row j at y = (j - size/2) spacing, column i at x alike;
+// intensity over the unaberrated peak of the same obscured pupil.
+struct ImageMap {
+    int size = 0;
+    double spacing = 0.0;  // λN
+    std::vector<double> intensity;
+};
+
+struct MtfFigures {
+    std::vector<double> frequency;  // cycles per model unit
+    std::vector<double> tangential, sagittal, limitTangential, limitSagittal;
+};
+
+struct EnergyCurve {
+    std::vector<double> radius;  // model units
+    std::vector<double> fraction;
+    double r50 = 0.0, r80 = 0.0;  // model units, NaN when not reached
+};
+
+// A fan across the pupil: pupil coordinate from -1 to 1 (over the entrance
+// radius), tangential along y, sagittal along x.
+struct Fan {
+    std::vector<double> pupil;
+    std::vector<double> opdWaves;  // NaN where the ray is blocked
+    std::vector<double>
+        transverse;  // the ray's offset on the plane from the reference, model units
+};
+
+struct FieldWavefront {
+    FieldSample field;
+    int reached = 0, blocked = 0;  // dense-pupil points inside the aperture
+    double rmsWaves = 0.0, pvWaves = 0.0, rmsNoTiltWaves = 0.0, pvNoTiltWaves = 0.0;
+    double strehl = 0.0, marechal = 0.0;  // Marechal of the RMS without tilt
+    std::vector<ZernikeTerm> zernike;
+    double zernikeResidualWaves = 0.0;
+    // Through focus: offsets of the plane from the nominal plane (model units).
+    std::vector<double> focusOffsets, focusStrehl, focusRmsWaves;
+    double bestStrehlOffset = 0.0, bestStrehl = 0.0;
+    double bestSpotOffset = 0.0;  // the plane of smallest RMS spot (NaN without its bundle)
+    // Pictures and curves; only for the field bundles, not for added angles.
+    bool detailed = false;
+    PupilMap opd;
+    ImageMap psf;
+    MtfFigures mtf;
+    EnergyCurve diffractionEnergy, geometricEnergy;
+    Fan tangentialFan, sagittalFan;
+};
+
+struct FocusWavefront {
+    int index = 1;                       // 1 F1, 2 F2
+    FocusFNumbers fNumbers;              // of the cone that converges on the focus
+    double airyRadius = 0.0;             // 1.22 λ N with the working N, model units
+    double nominalZ = 0.0;               // the nominal plane, rays' frame
+    double obscuration = 0.0;            // central obscuration over the entrance radius
+    std::vector<FieldWavefront> fields;  // in increasing field angle (ByFieldAngle)
+};
+
+struct WavefrontAnalysis {
+    bool traced = false;        // the figures are filled in (else only the frame)
+    int pupilSamples = 0;       // n of the n × n dense pupil
+    int fanRays = 0;            // rays across each fan
+    double wavelength = 0.0;    // λ, model units
+    double wavelengthNm = 0.0;  // the same λ
+    double scaleMm = 0.0;       // R in mm that λ is measured at
+    double halfRange = 0.0;     // through focus: ± this about the nominal plane, model units
+    FocusWavefront focus[2];    // [0] F1, [1] F2
+};
+
+// The first dark ring of the Airy pattern of a clear pupil, in λN.
+constexpr double kAiryFirstZero = 1.2196698912665045;
+
+// The frame of the analysis before any ray: per focus its f-numbers, the
+// Airy radius of its working N, its nominal plane and the field angles
+// (the bundles', then `fieldSamples` added ones).
+WavefrontAnalysis WavefrontFrame(const SpotAnalysis& spots, int pupilSamples, double wavelength,
+                                 double wavelengthNm, double scaleMm, int fieldSamples);
