@@ -142,7 +142,8 @@ pid_t LaunchProgram(const std::string& path, const std::vector<std::string>& arg
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string errorLog;
     if (runtime && *runtime)
-        errorLog = std::string(runtime) + "/program-" + std::to_string(++launchedPrograms) + ".stderr";
+        errorLog =
+            std::string(runtime) + "/program-" + std::to_string(++launchedPrograms) + ".stderr";
     const pid_t pid = Spawn(argv, -1, errorLog);
     if (pid > 0 && !errorLog.empty()) errorLogs[pid] = errorLog;
     return pid;
