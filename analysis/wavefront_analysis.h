@@ -56,6 +56,14 @@ struct Fan {
         transverse;  // the ray's offset on the plane from the reference, model units
 };
 
+// The wavefront of a field bundle's own rays (the rays of the spots CSV),
+// each weighted by the pupil area it stands for.
+struct BundleRayFigures {
+    bool present = false;                                  // the field is a bundle's
+    int rays = 0, reached = 0, blocked = 0, fallback = 0;  // fallback: found by the analysis tracer
+    double rmsWaves = 0.0, pvWaves = 0.0, rmsNoTiltWaves = 0.0, pvNoTiltWaves = 0.0;
+};
+
 struct FieldWavefront {
     FieldSample field;
     int reached = 0, blocked = 0;  // dense-pupil points inside the aperture
@@ -63,6 +71,7 @@ struct FieldWavefront {
     double strehl = 0.0, marechal = 0.0;  // Marechal of the RMS without tilt
     std::vector<ZernikeTerm> zernike;
     double zernikeResidualWaves = 0.0;
+    BundleRayFigures bundleRays;
     // Through focus: offsets of the plane from the nominal plane (model units).
     std::vector<double> focusOffsets, focusStrehl, focusRmsWaves;
     double bestStrehlOffset = 0.0, bestStrehl = 0.0;

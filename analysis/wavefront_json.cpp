@@ -115,6 +115,20 @@ void WriteField(JsonWriter& json, const FieldWavefront& fw, bool traced, const R
     }
     json.EndArray();
     json.NumberField("zernikeResidualWaves", fw.zernikeResidualWaves);
+    if (fw.bundleRays.present) {
+        const BundleRayFigures& b = fw.bundleRays;
+        json.Key("bundleRays");
+        json.BeginObject();
+        json.IntegerField("rays", b.rays);
+        json.IntegerField("reached", b.reached);
+        json.IntegerField("blocked", b.blocked);
+        json.IntegerField("foundByFallback", b.fallback);
+        json.NumberField("rmsWaves", b.rmsWaves);
+        json.NumberField("pvWaves", b.pvWaves);
+        json.NumberField("rmsNoTiltWaves", b.rmsNoTiltWaves);
+        json.NumberField("pvNoTiltWaves", b.pvNoTiltWaves);
+        json.EndObject();
+    }
     json.Key("throughFocus");
     json.BeginObject();
     Numbers(json, "offsetsR", fw.focusOffsets);

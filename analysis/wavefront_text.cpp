@@ -66,6 +66,26 @@ void WriteFigures(std::string& out, const FocusWavefront& f, const LengthUnit& u
     }
 }
 
+void WriteBundleRays(std::string& out, const FocusWavefront& f) {
+    bool any = false;
+    for (const FieldWavefront& fw : f.fields) any = any || fw.bundleRays.present;
+    if (!any) return;
+    const bool azimuths = AzimuthsDiffer(f);
+    out += "  The bundles' own rays (those of the spots CSV), weighted by their pupil areas:\n";
+    out += fmt::format("  {:<16}{:<24}{:<10}{:<10}{:<10}{}\n", "field", "rays reached/blocked",
+                       "RMS", "PV", "RMS-tilt", "PV-tilt");
+    for (const FieldWavefront& fw : f.fields) {
+        const BundleRayFigures& b = fw.bundleRays;
+        if (!b.present) continue;
+        const std::string found =
+            b.fallback > 0 ? fmt::format(" ({} found again)", b.fallback) : std::string();
+        out += fmt::format("  {:<16}{:<24}{:<10.4g}{:<10.4g}{:<10.4g}{:.4g}\n",
+                           FieldName(fw.field, azimuths),
+                           fmt::format("{}/{}{}", b.reached, b.blocked, found), b.rmsWaves,
+                           b.pvWaves, b.rmsNoTiltWaves, b.pvNoTiltWaves);
+    }
+}
+
 void WriteZernike(std::string& out, const FocusWavefront& f) {
     const bool azimuths = AzimuthsDiffer(f);
     if (f.fields.empty() || f.fields.front().zernike.empty()) return;
@@ -128,6 +148,7 @@ std::string WavefrontText(const WavefrontAnalysis& w, const ReportUnits& u) {
             continue;
         }
         WriteFigures(out, f, unit);
+        WriteBundleRays(out, f);
         WriteZernike(out, f);
         WriteEnergy(out, f, unit);
     }

@@ -46,6 +46,9 @@ FieldWavefront SyntheticField(double thetaArcmin, int bundle, double d, double c
     for (int j = 1; j <= 11; ++j)
         fw.zernike.push_back({j, names[j - 1], j == 4 ? d : j == 7 ? c : 0.0});
     fw.zernikeResidualWaves = 1e-4;
+    if (bundle >= 0) {
+        fw.bundleRays = {true, 112, 96, 16, bundle == 1 ? 16 : 0, 0.02, 0.09, 0.015, 0.07};
+    }
     for (int k = -10; k <= 10; ++k) {
         const double offset = k * 1e-6;  // R
         fw.focusOffsets.push_back(offset);
@@ -174,6 +177,10 @@ TEST(WavefrontReport, TextGivesEachFigureWithItsUnit) {
         // missing.
         "  2′              0.786                   2.597                   0.1118                  "
         "-\n",
+        "  The bundles' own rays (those of the spots CSV), weighted by their pupil areas:\n"
+        "  field           rays reached/blocked    RMS       PV        RMS-tilt  PV-tilt\n"
+        "  0′              96/16                   0.02      0.09      0.015     0.07\n"
+        "  0.5′            96/16 (16 found again)  0.02",
         "  Encircled energy: the radii that hold 50 % and 80 % of the light\n"
         "  field           diffraction 50 % [µm]   diffraction 80 % [µm]   geometric 50 % [µm]     "
         "geometric 80 % [µm]\n",
@@ -221,6 +228,10 @@ TEST(WavefrontReport, JsonKeysNameTheirUnits) {
     // Cycles per R over 220 mm per R.
     EXPECT_DOUBLE_EQ(wide["mtf"]["frequencyCyclesPerMm"][64].get<double>(),
                      1.0 / (2.5e-6 * 2.7777777777777777) / 220.0);
+    EXPECT_EQ(wide["bundleRays"]["rays"], 112);
+    EXPECT_EQ(wide["bundleRays"]["blocked"], 16);
+    EXPECT_EQ(wide["bundleRays"]["rmsNoTiltWaves"], 0.015);
+    EXPECT_EQ(f2["fields"][2]["bundleRays"]["foundByFallback"], 16);
     EXPECT_TRUE(wide["encircledEnergy"]["geometric"]["r80R"].is_null());
     EXPECT_TRUE(wide["encircledEnergy"]["geometric"]["r80Um"].is_null());
     // An added angle: no RMS-spot best plane, no pictures.
@@ -228,6 +239,7 @@ TEST(WavefrontReport, JsonKeysNameTheirUnits) {
     EXPECT_EQ(added["bundle"], -1);
     EXPECT_TRUE(added["throughFocus"]["bestRmsSpotOffsetR"].is_null());
     EXPECT_FALSE(added.contains("mtf"));
+    EXPECT_FALSE(added.contains("bundleRays"));
     // Without R in mm, lengths in R only.
     JsonWriter plain;
     plain.BeginObject();
