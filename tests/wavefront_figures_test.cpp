@@ -232,6 +232,44 @@ Picture ReadPng(const std::string& path) {
     return p;
 }
 
+// A canvas without images of its own (as a window's painter): the default
+// Image fills one rectangle a cell, row 0 at the top.
+class RectangleCanvas : public RecordingCanvas {
+  public:
+    struct Fill {
+        double x, y, width, height;
+        Colour colour;
+    };
+    std::vector<Fill> fills;
+    void SetColour(const Colour& c) override { colour_ = c; }
+    void FillRect(double x, double y, double width, double height) override {
+        fills.push_back({x, y, width, height, colour_});
+    }
+    void Image(double x, double y, double width, double height, int columns, int rows,
+               const std::vector<Colour>& cells) override {
+        Canvas::Image(x, y, width, height, columns, rows, cells);
+    }
+
+  private:
+    Colour colour_{0, 0, 0};
+};
+
+TEST(WavefrontFigures, CanvasWithoutImagesFillsACellARectangle) {
+    RectangleCanvas canvas;
+    const Colour red{1, 0, 0}, green{0, 1, 0}, blue{0, 0, 1}, white{1, 1, 1};
+    canvas.Image(10.0, 20.0, 30.0, 40.0, 3, 2, {red, green, blue, white, red, green});
+    ASSERT_EQ(canvas.fills.size(), 6u);
+    // Row 1, column 2: x = 10 + 2 × 10, y = 20 + 1 × 20, 10 × 20 points.
+    const RectangleCanvas::Fill& last = canvas.fills[5];
+    EXPECT_DOUBLE_EQ(last.x, 30.0);
+    EXPECT_DOUBLE_EQ(last.y, 40.0);
+    EXPECT_DOUBLE_EQ(last.width, 10.0);
+    EXPECT_DOUBLE_EQ(last.height, 20.0);
+    EXPECT_TRUE(Same(last.colour, green));
+    EXPECT_TRUE(Same(canvas.fills[2].colour, blue));
+    EXPECT_DOUBLE_EQ(canvas.fills[2].y, 20.0);
+}
+
 TEST(WavefrontFigures, OpdMapHasThePupilUpAndTheObscurationGrey) {
     RecordingCanvas canvas;
     const RasterFigure f = OpdMaps();
