@@ -22,12 +22,11 @@ constexpr double kLegendTop = kPlotTop + kPlotHeight + 36.0;
 const Colour kGuide = {0.5, 0.5, 0.5};
 
 int ColumnCount(const CurveFigure& f) {
-    return std::max(1, std::min(f.columns, static_cast<int>(f.panels.size())));
+    return PanelColumns(static_cast<int>(f.panels.size()), f.columns);
 }
 
 int RowCount(const CurveFigure& f) {
-    const int n = static_cast<int>(f.panels.size()), columns = std::max(1, f.columns);
-    return std::max(1, (n + columns - 1) / columns);
+    return PanelRows(static_cast<int>(f.panels.size()), f.columns);
 }
 
 struct Window {

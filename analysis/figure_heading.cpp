@@ -2,6 +2,8 @@
 // side can be compared at a glance.
 #include "analysis/figure_heading.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 std::string CaptionLine(const FigureCaption& caption) {
@@ -16,4 +18,11 @@ void DrawHeading(Canvas& c, double width, const std::string& title, const Figure
     c.Text({width * 0.5, 24.0}, title, 12.0, HAlign::Centre, VAlign::Baseline);
     c.SetColour({0.25, 0.25, 0.25});
     c.Text({width * 0.5, 40.0}, CaptionLine(caption), 9.0, HAlign::Centre, VAlign::Baseline);
+}
+
+int PanelColumns(int panels, int columns) { return std::max(1, std::min(columns, panels)); }
+
+int PanelRows(int panels, int columns) {
+    const int perRow = std::max(1, columns);
+    return std::max(1, (panels + perRow - 1) / perRow);
 }

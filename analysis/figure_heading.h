@@ -1,6 +1,7 @@
 // The heading of every wavefront picture: its title, and one line that names
 // the design, the wavelength, the scale and the sampling the figures come
-// from, so a picture read on its own says what it shows.
+// from, so a picture read on its own says what it shows; and the grid its
+// panels are laid out on.
 #pragma once
 
 #include <string>
@@ -22,3 +23,9 @@ constexpr double kHeadingHeight = 52.0;
 
 // The title and the caption line, centred across `width`.
 void DrawHeading(Canvas& c, double width, const std::string& title, const FigureCaption& caption);
+
+// Panels laid out `columns` a row under the heading: the columns and rows
+// that `panels` of them take (at least one of each, so an empty figure still
+// has a size).
+int PanelColumns(int panels, int columns);
+int PanelRows(int panels, int columns);

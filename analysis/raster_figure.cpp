@@ -24,12 +24,11 @@ constexpr double kBarWidth = 10.0;
 constexpr double kFootHeight = 24.0;
 
 int ColumnCount(const RasterFigure& f) {
-    return std::max(1, std::min(kColumns, static_cast<int>(f.panels.size())));
+    return PanelColumns(static_cast<int>(f.panels.size()), kColumns);
 }
 
 int RowCount(const RasterFigure& f) {
-    const int n = static_cast<int>(f.panels.size());
-    return std::max(1, (n + kColumns - 1) / kColumns);
+    return PanelRows(static_cast<int>(f.panels.size()), kColumns);
 }
 
 // The panel's cells, top row first, as the canvas takes them.
