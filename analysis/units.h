@@ -5,8 +5,9 @@
 
 #include <string>
 
+#include "model/telescope_design.h"
+
 constexpr double kMicrometresPerMillimetre = 1000.0;
-constexpr double kNanometresPerMillimetre = 1e6;
 
 struct LengthUnit {
     double perModelUnit;  // multiply a model length by this
