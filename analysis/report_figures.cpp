@@ -28,7 +28,10 @@ std::string SignedLength(double modelLength, const LengthUnit& unit) {
 }
 
 std::string UnitNote(const ReportUnits& units) {
-    return units.physical() ? fmt::format("; R = {:g} mm", units.radiusMm) : "; lengths in R";
+    return units.physical()
+               ? fmt::format("; R = {:g} mm, λ = {:g} nm", units.radiusMm, units.wavelengthNm)
+               : fmt::format("; lengths in R; λ = {:g} nm at R = {:g} mm", units.wavelengthNm,
+                             units.scaleMm);
 }
 
 }  // namespace
