@@ -126,45 +126,44 @@ TEST_F(DesignReportTest, BadFilesAndBadDesignsExitNonZeroWithTheirMessageAndNoRe
 // --radius-mm gives them, and the options override the file's scale and
 // wavelength; a file that states only its wavelength keeps its lengths in R.
 TEST_F(DesignReportTest, ADesignsStatedScaleGivesMillimetresAndTheOptionsOverrideIt) {
-    std::ofstream(Path("scaled.toml"), std::ios::binary)
-        << kValidDesignText << "[scale]\nradius_mm = 1000\nwavelength_nm = 500\n";
+    const std::string scaled = CATOPTRIX_TEST_DESIGNS_DIR "/stated-scale.toml";
     std::ofstream(Path("light.toml"), std::ios::binary)
         << kValidDesignText << "[scale]\nwavelength_nm = 650\n";
     const struct {
-        const char* file;
+        std::string file;
         const char* options;
         std::vector<std::string> present, absent;
     } cases[] = {
-        {"scaled.toml",
+        {scaled,
          "--json",
          {"\"radiusMm\":1000,", "\"scaleMm\":1000,", "\"wavelengthNm\":500,",
           "\"wavelengthR\":5e-07,", "\"planeZR\":1.1,", "\"planeZMm\":1100,"},
          {}},
-        {"scaled.toml",
+        {scaled,
          "--json --radius-mm 2000",
          {"\"radiusMm\":2000,", "\"wavelengthNm\":500,", "\"planeZMm\":2200,"},
          {"\"planeZMm\":1100,"}},
-        {"scaled.toml",
+        {scaled,
          "--json --wavelength-nm 600",
          {"\"radiusMm\":1000,", "\"wavelengthNm\":600,", "\"wavelengthR\":6e-07,"},
          {}},
-        {"scaled.toml",
+        {scaled,
          "",
          {"(R = 1000 mm); spot sizes in µm", "\nWavelength λ = 500 nm = 5e-07 R\n", "vertex z [mm]",
           "i.e. λ = 2500 nm at R = 1000 mm\n"},
          {}},
-        {"light.toml",
+        {Path("light.toml"),
          "--json",
          {"\"radiusMm\":null,", "\"scaleMm\":220,", "\"wavelengthNm\":650,"},
          {"planeZMm"}},
-        {"light.toml",
+        {Path("light.toml"),
          "",
          {"\nWavelength λ = 650 nm = 2.955e-06 R at R = 220 mm (the built-in scale"},
          {"vertex z [mm]"}},
     };
     for (const auto& c : cases) {
         const CommandResult r =
-            Report(std::string("--quiet ") + c.options + " --design '" + Path(c.file) + "'");
+            Report(std::string("--quiet ") + c.options + " --design '" + c.file + "'");
         EXPECT_EQ(r.exitCode, 0) << c.file << " " << c.options << ": " << r.errors;
         for (const std::string& text : c.present)
             EXPECT_NE(r.output.find(text), std::string::npos)
