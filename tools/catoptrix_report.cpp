@@ -28,7 +28,6 @@
 #include "model/ray_tables.h"
 #include "pipeline/model_build.h"
 #include "pipeline/scene.h"
-#include "spot/airy.h"
 #include "tools/report_options.h"
 #include "tools/report_output.h"
 #include "tools/viewer_pictures.h"
@@ -71,13 +70,11 @@ bool CheckSweepSize(const ReportOptions& o, std::string* error) {
     return true;
 }
 
-// The wavefront figures of every focus and field.
+// The wavefront figures of every focus and field, at the design's wavelength.
 WavefrontAnalysis AnalyseWavefront(const SpotAnalysis& spots, const ReportOptions& o) {
     constexpr int kPupilSamples = 64;
-    constexpr double kScaleMm = 220.0;
-    return WavefrontFrame(spots, kPupilSamples, kWavelength,
-                          kWavelength * kScaleMm * kNanometresPerMillimetre, kScaleMm,
-                          o.fieldSamples);
+    return WavefrontFrame(spots, kPupilSamples, o.units.wavelengthR(), o.units.wavelengthNm,
+                          o.units.scaleMm, o.fieldSamples);
 }
 
 bool WriteFigures(const ReportOptions& o, const std::vector<NamedFigure>& figures,
@@ -115,14 +112,15 @@ int main(int argc, char** argv) {
     }
     if (!StandardOutputIsOpen()) return Fail("standard output is closed: the report would be lost");
 
-    DesignFile design;
+    DesignFile design{"", "", BuiltinDesign()};
     if (!o.designFile.empty() && !ReadDesignFile(o.designFile, design, error))
         return Fail(error, 2);
+    ApplyScaleOptions(&o, &design.design);
 
     ProgressLine progress(o.quiet);
     progress.Step("building the model");
     BuildRequest request;
-    if (!o.designFile.empty()) request.design = design.design;
+    request.design = design.design;
     request.pattern = o.pattern;
     request.lanes = o.threads;
     request.tones = BuildTones::Record;
@@ -160,7 +158,7 @@ int main(int argc, char** argv) {
     if (traced && !o.json) report += WavefrontText(wavefront, o.units);
     if (!o.spotsCsv.empty()) {
         progress.Step("writing " + o.spotsCsv);
-        if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots), &error)) return Fail(error);
+        if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots, o.units), &error)) return Fail(error);
     }
     if (pictures && !WriteFigures(o, ReportFigures(scene, spots, o.units), progress, &error)) {
         return Fail(error);
