@@ -54,9 +54,9 @@ RasterPanel OpdPanel(const Context& c, const FieldWavefront& fw) {
     return p;
 }
 
-// The PSF over ±kPsfHalfWidthLambdaN about the reference point, as log10 of
-// the intensity, floored kPsfDecades below 1.
-RasterPanel PsfPanel(const FieldWavefront& fw) {
+// The PSF over ±reach λN about the reference point (within the image), as
+// log10 of the intensity, floored kPsfDecades below 1.
+RasterPanel PsfPanel(const FieldWavefront& fw, double reach) {
     RasterPanel p;
     p.title = FieldTitle(fw.field);
     p.notes = {fmt::format("Strehl {:.4f}", fw.strehl)};
@@ -65,7 +65,7 @@ RasterPanel PsfPanel(const FieldWavefront& fw) {
     p.rings = {kAiryFirstZero, 2.2331305943815286, 3.2383154841662362};
     if (image.size == 0 || !(image.spacing > 0.0)) return p;
     const int centre = image.size / 2;
-    const int half = std::min(centre - 1, static_cast<int>(kPsfHalfWidthLambdaN / image.spacing));
+    const int half = std::min(centre - 1, static_cast<int>(reach / image.spacing));
     p.columns = p.rows = 2 * half + 1;
     p.halfWidth = (half + 0.5) * image.spacing;
     for (int j = centre - half; j <= centre + half; ++j) {
@@ -77,18 +77,29 @@ RasterPanel PsfPanel(const FieldWavefront& fw) {
     return p;
 }
 
-template <typename Panel>
-std::vector<Panel> DetailedPanels(const FocusWavefront& f, Panel (*make)(const FieldWavefront&)) {
-    std::vector<Panel> panels;
+// How far from the reference point a focus's PSF pictures reach, in λN: the
+// Airy pattern's first rings, or half as far again as the widest geometric
+// 80 % radius of its fields, whichever is larger.
+double PsfReach(const WavefrontAnalysis& w, const FocusWavefront& f) {
+    const double lambdaN = w.wavelength * f.fNumbers.working;
+    double reach = kPsfHalfWidthLambdaN;
     for (const FieldWavefront& fw : f.fields) {
-        if (fw.detailed) panels.push_back(make(fw));
+        const double r80 = fw.geometricEnergy.r80 / lambdaN;
+        if (fw.detailed && std::isfinite(r80)) reach = std::max(reach, 1.5 * r80);
     }
-    return panels;
+    return reach;
 }
 
+// "1.23 µm", or "-" for a radius the curve never reaches.
+std::string Radius(double modelLength, const LengthUnit& unit) {
+    return std::isfinite(modelLength) ? FormatLength(modelLength, unit) : std::string("-");
+}
+
+// Frequencies in cycles/mm at the design's scale (known even where the
+// report's lengths stay in R: a frequency per R means nothing to a designer).
 CurvePanel MtfPanel(const Context& c, const FieldWavefront& fw) {
-    const bool mm = c.layout.name == "mm";
-    const double perUnit = 1.0 / c.layout.perModelUnit;  // cycles per model unit to per mm (or R)
+    const bool mm = c.w.scaleMm > 0.0;
+    const double perUnit = mm ? 1.0 / c.w.scaleMm : 1.0;  // cycles per R to per mm
     CurvePanel p;
     p.title = FieldTitle(fw.field);
     p.xTitle = fmt::format("spatial frequency [cycles/{}]", mm ? "mm" : "R");
@@ -106,8 +117,9 @@ CurvePanel EnergyPanel(const Context& c, const FieldWavefront& fw) {
     const double k = c.spot.perModelUnit;
     CurvePanel p;
     const double d50 = fw.diffractionEnergy.r50 * k, d80 = fw.diffractionEnergy.r80 * k;
-    p.title =
-        fmt::format("{}: r50 {:.3g}, r80 {:.3g} {}", FieldTitle(fw.field), d50, d80, c.spot.name);
+    p.title = fmt::format("{}: r50 {}, r80 {}", FieldTitle(fw.field),
+                          Radius(fw.diffractionEnergy.r50, c.spot),
+                          Radius(fw.diffractionEnergy.r80, c.spot));
     p.xTitle = fmt::format("radius [{}]", c.spot.name);
     p.yTitle = "encircled energy";
     p.curves = {{"diffraction", Scaled(fw.diffractionEnergy.radius, k),
@@ -304,11 +316,14 @@ std::vector<NamedFigure> WavefrontFigures(const WavefrontAnalysis& w, const Repo
         psf.ringNote =
             "dashed: the dark rings of a clear pupil's Airy pattern, 1.22, 2.23 and "
             "3.24 λN (N = 1/(2 NA))";
-        psf.panels = DetailedPanels(f, &PsfPanel);
+        const double reach = PsfReach(w, f);
+        for (const FieldWavefront& fw : f.fields) {
+            if (fw.detailed) psf.panels.push_back(PsfPanel(fw, reach));
+        }
         AddRaster(out, fmt::format("psf-{}", Focus(f)), psf);
 
-        const std::string fans =
-            fmt::format("fans of {} rays across the {} grid", w.fanRays, pupil);
+        const std::string fans = fmt::format("fans of {} rays across the pupil of {} × {}",
+                                             w.fanRays, w.pupilSamples, w.pupilSamples);
         AddCurves(out, fmt::format("mtf-{}", Focus(f)),
                   PerField(c, f, "MTF, tangential and sagittal", &MtfPanel, ""));
         AddCurves(out, fmt::format("encircled-energy-{}", Focus(f)),

@@ -1,8 +1,8 @@
 // Keys name their units: "Waves" OPD in waves, "R" lengths in R and, with R
-// in mm, the same in µm ("Um") and frequencies in cycles/mm
-// ("CyclesPerMm"); "Arcmin" field angles, "Deg" azimuths. A figure that does
-// not exist (a radius the curve never reaches, a best plane without its
-// bundle) is null.
+// in mm, the same in µm ("Um"); frequencies in cycles/R and, at the design's
+// scale, in cycles/mm ("CyclesPerMm"); "Arcmin" field angles, "Deg" azimuths.
+// A figure that does not exist (a radius the curve never reaches, a best
+// plane without its bundle) is null.
 #include "analysis/wavefront_json.h"
 
 #include <cmath>
@@ -65,7 +65,7 @@ void WriteEnergy(JsonWriter& json, const char* key, const EnergyCurve& e, const 
     json.EndObject();
 }
 
-void WriteDetail(JsonWriter& json, const FieldWavefront& fw, const ReportUnits& u) {
+void WriteDetail(JsonWriter& json, const FieldWavefront& fw, double scaleMm, const ReportUnits& u) {
     json.Key("psf");
     json.BeginObject();
     json.IntegerField("size", fw.psf.size);
@@ -74,7 +74,7 @@ void WriteDetail(JsonWriter& json, const FieldWavefront& fw, const ReportUnits& 
     json.Key("mtf");
     json.BeginObject();
     Numbers(json, "frequencyCyclesPerR", fw.mtf.frequency);
-    if (u.physical()) Numbers(json, "frequencyCyclesPerMm", fw.mtf.frequency, 1.0 / u.radiusMm);
+    if (scaleMm > 0.0) Numbers(json, "frequencyCyclesPerMm", fw.mtf.frequency, 1.0 / scaleMm);
     Numbers(json, "tangential", fw.mtf.tangential);
     Numbers(json, "sagittal", fw.mtf.sagittal);
     Numbers(json, "limitTangential", fw.mtf.limitTangential);
@@ -87,12 +87,13 @@ void WriteDetail(JsonWriter& json, const FieldWavefront& fw, const ReportUnits& 
     json.EndObject();
 }
 
-void WriteField(JsonWriter& json, const FieldWavefront& fw, bool traced, const ReportUnits& u) {
+void WriteField(JsonWriter& json, const FieldWavefront& fw, const WavefrontAnalysis& w,
+                const ReportUnits& u) {
     json.BeginObject();
     json.IntegerField("bundle", fw.field.bundle);
     json.NumberField("fieldAngleArcmin", fw.field.thetaDegrees * kArcminPerDegree);
     json.NumberField("azimuthDeg", fw.field.azimuth * (180.0 / kPi));
-    if (!traced) {
+    if (!w.traced) {
         json.EndObject();
         return;
     }
@@ -141,7 +142,7 @@ void WriteField(JsonWriter& json, const FieldWavefront& fw, bool traced, const R
     json.NumberField("bestStrehl", fw.bestStrehl);
     Length(json, "bestRmsSpotOffset", fw.bestSpotOffset, u);
     json.EndObject();
-    if (fw.detailed) WriteDetail(json, fw, u);
+    if (fw.detailed) WriteDetail(json, fw, w.scaleMm, u);
     json.EndObject();
 }
 
@@ -163,7 +164,7 @@ void WriteWavefrontMember(JsonWriter& json, const WavefrontAnalysis& w, const Re
         if (w.traced) json.NumberField("obscurationRatio", f.obscuration);
         json.Key("fields");
         json.BeginArray();
-        for (const FieldWavefront& fw : f.fields) WriteField(json, fw, w.traced, u);
+        for (const FieldWavefront& fw : f.fields) WriteField(json, fw, w, u);
         json.EndArray();
         json.EndObject();
     }

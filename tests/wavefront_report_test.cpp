@@ -247,7 +247,9 @@ TEST(WavefrontReport, JsonKeysNameTheirUnits) {
     plain.EndObject();
     const nlohmann::json r = nlohmann::json::parse(plain.Text())["wavefront"]["F2"];
     EXPECT_FALSE(r.contains("airyRadiusUm"));
-    EXPECT_FALSE(r["fields"][5]["mtf"].contains("frequencyCyclesPerMm"));
+    // The design's scale is known all the same: frequencies in cycles/mm.
+    EXPECT_DOUBLE_EQ(r["fields"][5]["mtf"]["frequencyCyclesPerMm"][64].get<double>(),
+                     1.0 / (2.5e-6 * 2.7777777777777777) / 220.0);
 }
 
 TEST(WavefrontReport, UntracedAnalysisListsItsFieldsOnly) {
