@@ -1,0 +1,46 @@
+// The plan cache: one PrunedPlan2d per (size, rows), planned under a mutex.
+#include "diffraction/fft_plans.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::mutex planMutex;
+std::map<std::pair<int, int>, PrunedPlan2d>& Plans() {
+    static auto* plans = new std::map<std::pair<int, int>, PrunedPlan2d>();  // kept to exit
+    return *plans;
+}
+
+}  // namespace
+
+ComplexBuffer AllocateComplex(size_t count) {
+    ComplexBuffer buffer(static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * count)));
+    std::memset(buffer.get(), 0, sizeof(fftw_complex) * count);
+    return buffer;
+}
+
+PrunedPlan2d ForwardPlan(int size, int rows) {
+    std::lock_guard<std::mutex> lock(planMutex);
+    const std::pair<int, int> key(size, rows);
+    auto found = Plans().find(key);
+    if (found != Plans().end()) return found->second;
+
+    // FFTW_ESTIMATE leaves the array untouched while planning, so a scratch
+    // array of the right alignment serves and is freed again.
+    const size_t count = static_cast<size_t>(size) * size;
+    ComplexBuffer scratch = AllocateComplex(count);
+    const int length[1] = {size};
+    PrunedPlan2d plan;
+    // rows of M contiguous values, M apart
+    plan.rowPass = fftw_plan_many_dft(1, length, rows, scratch.get(), nullptr, 1, size,
+                                      scratch.get(), nullptr, 1, size, FFTW_FORWARD, FFTW_ESTIMATE);
+    // columns: M values M apart, neighbouring columns 1 apart
+    plan.columnPass =
+        fftw_plan_many_dft(1, length, size, scratch.get(), nullptr, size, 1, scratch.get(), nullptr,
+                           size, 1, FFTW_FORWARD, FFTW_ESTIMATE);
+    Plans().emplace(key, plan);
+    return plan;
+}

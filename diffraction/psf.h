@@ -1,0 +1,62 @@
+// The point spread function of a pupil grid by FFT, with zero padding.
+//
+// Units: the image is in units of lambda N, N = 1 / (2 NA) the working
+// f-number of the pupil's full diameter (2 halfWidth), so the unobstructed
+// perfect pupil's first dark ring lies at 1.2197. Intensity is normalised to
+// the peak of the unaberrated PSF of the same obscured pupil (the same lit
+// samples with zero OPD), so the PSF's peak is the Strehl ratio.
+//
+// Sampling: an n-sample pupil padded to an M x M transform, M = padding * n,
+// gives image samples lambda N / padding apart over a periodic field n lambda
+// N wide; so `padding` sets the image's fineness and the pupil's `samples` its
+// extent (and the fidelity of the aperture's edge). padding >= 2 samples the
+// band-limited intensity at or beyond Nyquist (its cutoff is 1 / (lambda N)),
+// so the sum over the image is the total energy exactly; the default 4 puts
+// the first dark ring within an eighth of lambda N of a sample and holds the
+// encircled energy to a few parts in a thousand (tests hold both). The peak is
+// refined between samples by evaluating the pupil's Fourier sum directly, so
+// the Strehl ratio does not depend on where the samples fall.
+//
+// FFTW plans are made once per size, under a mutex, with FFTW_ESTIMATE
+// (deterministic) and kept; executing a plan is thread-safe, so any thread
+// may call, and gets the same bits.
+#pragma once
+
+#include <vector>
+
+#include "diffraction/pupil_grid.h"
+
+struct PsfOptions {
+    int padding = 4;  // transform size over pupil samples: image samples per lambda N (2 to 16)
+};
+
+constexpr int kMinPsfPadding = 2;
+constexpr int kMaxPsfPadding = 16;
+
+struct Psf {
+    int size = 0;        // M: the image is M x M samples, 0 when no sample is lit
+    double spacing = 0;  // sample spacing, lambda N (1 / padding)
+    std::vector<double>
+        intensity;      // M*M row-major, row j at y = (j - M/2) spacing, column i at x alike
+    double strehl = 0;  // the peak intensity, refined between samples
+    double peakX = 0, peakY = 0;  // where the peak lies, lambda N
+    double energy = 0;            // the integral of intensity over the image, (lambda N)^2:
+                                  // 4 / (pi (1 - eps^2)) for a perfect annulus of ratio eps
+};
+
+// The PSF of `grid`; an OPD gradient towards +x moves the image towards +x
+// (a tilt of t waves at the rim moves it by 2 t lambda N). Padding outside 2..16
+// is clamped. A grid with no lit sample gives an empty Psf (size 0).
+Psf ComputePsf(const PupilGrid& grid, const PsfOptions& options = {});
+
+// The intensity at image point (x, y), lambda N, by the pupil's Fourier sum
+// itself (no transform, no sampling), normalised as ComputePsf's.
+double PsfIntensityAt(const PupilGrid& grid, double x, double y);
+
+// Marechal's estimate of the Strehl ratio from the RMS wavefront error in
+// waves: exp(-(2 pi sigma)^2), good for sigma below about 0.1 wave.
+double MarechalStrehl(double rmsWaves);
+
+// The image-space cutoff frequency 1 / (lambda N): the MTF's unit frequency,
+// in the inverse of lambda's unit (cycles/mm for lambda in mm).
+double CutoffFrequency(double wavelength, double fNumber);
