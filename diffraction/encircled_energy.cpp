@@ -6,6 +6,8 @@
 #include <limits>
 #include <numeric>
 
+#include "diffraction/fft_plans.h"
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -18,6 +20,17 @@ void SetFractionRadii(EncircledEnergy* curve) {
 
 }  // namespace
 
+double FractionWithin(const EncircledEnergy& curve, double radius) {
+    if (curve.radius.empty() || radius < curve.radius.front()) return 0.0;
+    for (size_t k = 1; k < curve.radius.size(); ++k) {
+        if (curve.radius[k] < radius) continue;
+        const double r0 = curve.radius[k - 1], r1 = curve.radius[k];
+        const double f0 = curve.fraction[k - 1], f1 = curve.fraction[k];
+        return f0 + (f1 - f0) * (radius - r0) / (r1 - r0);
+    }
+    return curve.fraction.back();
+}
+
 double RadiusHolding(const EncircledEnergy& curve, double fraction) {
     for (size_t k = 0; k < curve.fraction.size(); ++k) {
         if (curve.fraction[k] < fraction) continue;
@@ -29,53 +42,72 @@ double RadiusHolding(const EncircledEnergy& curve, double fraction) {
     return kNaN;
 }
 
+// The disc's Fourier transform: the integral of exp(2 pi i nu . x) over
+// |x| <= r, r J1(2 pi r nu) / nu, pi r^2 at nu = 0.
+double DiscTransform(double r, double nu) {
+    if (nu == 0.0) return kPi * r * r;
+    return r * std::cyl_bessel_j(1.0, 2.0 * kPi * r * nu) / nu;
+}
+
 EncircledEnergy DiffractionEncircledEnergy(const Psf& psf,
                                            const DiffractionEnergyOptions& options) {
     EncircledEnergy curve;
     if (psf.size == 0 || !(options.step > 0.0)) return curve;
     const int size = psf.size;
     const double s = psf.spacing;
-    const double halfField = 0.5 * size * s;
-    const double maxRadius = std::min(options.maxRadius, halfField - s);
+    const double period = size * s;  // the transform's image repeats n lambda N apart
+    const double maxRadius = std::min(options.maxRadius, 0.5 * period - s);
     const int radii = static_cast<int>(std::floor(maxRadius / options.step)) + 1;
     curve.radius.resize(radii);
     for (int m = 0; m < radii; ++m) curve.radius[m] = m * options.step;
 
-    // A sample at distance rho, as a square of side s, is taken as inside
-    // the circle of radius r by the share (r - rho) / s + 1/2, clamped to
-    // 0..1: exact for the square's straight edge facing the circle, and so
-    // first-order right as the circle cuts it (and never more than the
-    // circle's area, for the circles smaller than a sample). Whole samples go into `whole`
-    // from the first radius that holds them, summed once at the end.
-    std::vector<double> partial(radii, 0.0), whole(radii, 0.0);
-    const double cellArea = s * s;
-    const int reach = static_cast<int>(std::ceil(maxRadius / s)) + 2;
-    const int ci = size / 2 + static_cast<int>(std::lround(options.centreX / s));
-    const int cj = size / 2 + static_cast<int>(std::lround(options.centreY / s));
-    for (int j = std::max(0, cj - reach); j <= std::min(size - 1, cj + reach); ++j) {
-        const double dy = (j - size / 2) * s - options.centreY;
-        for (int i = std::max(0, ci - reach); i <= std::min(size - 1, ci + reach); ++i) {
-            const double dx = (i - size / 2) * s - options.centreX;
-            const double rho = std::sqrt(dx * dx + dy * dy);
-            const double energy = psf.intensity[static_cast<size_t>(j) * size + i] * cellArea;
-            const double inner = rho - 0.5 * s;  // radii below hold none of it
-            const double outer = rho + 0.5 * s;  // radii from here hold all of it
-            const int first = std::max(0, static_cast<int>(std::ceil(inner / options.step)));
-            const int full = static_cast<int>(std::ceil(outer / options.step));
-            for (int m = first; m < std::min(full, radii); ++m) {
-                // never more than the circle's own area, so EE(0) = 0
-                const double r = curve.radius[m];
-                const double share = std::min((r - inner) / s, kPi * r * r / cellArea);
-                partial[m] += energy * share;
-            }
-            if (full < radii) whole[full] += energy;
+    // The intensity is band-limited (frequencies below 1 / (lambda N), i.e.
+    // index n = size s of the period) and sampled at least twice as finely,
+    // so its samples give its Fourier series exactly: I(x) = sum_k c_k
+    // exp(2 pi i k . x / period). The energy in a circle is then the series
+    // against the disc's transform, with no sampling error from the image:
+    // EE(r) = sum_k c_k exp(2 pi i k . c / period) D(r, |k| / period).
+    // D depends on |k| only, so the terms are first gathered on radial nodes
+    // a quarter of a frequency step apart (each split linearly between its
+    // two nodes), which makes the cost a few hundred Bessel functions a
+    // radius whatever the pupil's sampling.
+    RealBuffer image = AllocateReal(static_cast<size_t>(size) * size);
+    std::copy(psf.intensity.begin(), psf.intensity.end(), image.get());
+    const int halfColumns = size / 2 + 1;
+    ComplexBuffer series = AllocateComplex(static_cast<size_t>(size) * halfColumns);
+    fftw_execute_dft_r2c(RealForwardPlan(size), image.get(), series.get());
+
+    const int band = static_cast<int>(std::lround(period));  // n: c_k = 0 from |k_x| or |k_y| = n
+    constexpr double kNodesPerStep = 4.0;
+    const int nodes = static_cast<int>(std::ceil(kNodesPerStep * band * std::sqrt(2.0))) + 2;
+    std::vector<double> gathered(nodes, 0.0);
+    const double sampleCount = static_cast<double>(size) * size;
+    for (int ky = -band + 1; ky < band; ++ky) {
+        const int row = (ky + size) % size;
+        for (int kx = 0; kx < band; ++kx) {
+            const fftw_complex& v = series[static_cast<size_t>(row) * halfColumns + kx];
+            // the image's origin sits at sample size/2: a factor (-1)^(kx + ky)
+            const double sign = ((kx + ky) % 2 == 0) ? 1.0 : -1.0;
+            const double theta = 2.0 * kPi * (kx * options.centreX + ky * options.centreY) / period;
+            double term = sign * (v[0] * std::cos(theta) - v[1] * std::sin(theta)) / sampleCount;
+            if (kx > 0) term *= 2.0;  // k and -k, the conjugate half r2c leaves out
+            const double node = kNodesPerStep * std::sqrt(static_cast<double>(kx * kx + ky * ky));
+            const int below = static_cast<int>(node);
+            const double above = node - below;
+            gathered[below] += term * (1.0 - above);
+            gathered[below + 1] += term * above;
         }
     }
+    // c_0 is the mean intensity: the whole energy is c_0 period^2.
+    const double energy = gathered[0] * period * period;
     curve.fraction.resize(radii);
-    double held = 0.0;
     for (int m = 0; m < radii; ++m) {
-        held += whole[m];
-        curve.fraction[m] = (held + partial[m]) / psf.energy;
+        double held = 0.0;
+        for (int b = 0; b < nodes; ++b) {
+            if (gathered[b] == 0.0) continue;
+            held += gathered[b] * DiscTransform(curve.radius[m], b / (kNodesPerStep * period));
+        }
+        curve.fraction[m] = held / energy;
     }
     SetFractionRadii(&curve);
     return curve;

@@ -21,10 +21,12 @@ struct DiffractionEnergyOptions {
     double step = 1.0 / 64;           // lambda N between radii of the curve
 };
 
-// EE(r) of `psf` about the centre, each image sample counted as a square
-// spacing wide whose share inside the circle is taken as linear in its
-// centre's distance to it; fractions are of the PSF's whole energy. The 50 %
-// and 80 % radii are interpolated linearly on the curve.
+// EE(r) of `psf` about the centre, as fractions of the PSF's whole energy,
+// from the PSF's Fourier series against the disc's transform: exact for the
+// sampled pupil's band-limited image, so it does not depend on the padding
+// (any of 2 and more gives the same curve); only the pupil's sampling limits
+// it (the unobstructed pupil's 83.78 % at the first dark ring to 3e-5 at 64
+// samples). The 50 % and 80 % radii are interpolated linearly on the curve.
 EncircledEnergy DiffractionEncircledEnergy(const Psf& psf,
                                            const DiffractionEnergyOptions& options = {});
 
@@ -36,6 +38,10 @@ EncircledEnergy DiffractionEncircledEnergy(const Psf& psf,
 EncircledEnergy GeometricEncircledEnergy(const std::vector<double>& x, const std::vector<double>& y,
                                          const std::vector<double>& weight, double centreX,
                                          double centreY);
+
+// The fraction within `radius`, interpolated linearly on the curve (0 below
+// its first radius, its last fraction beyond its last).
+double FractionWithin(const EncircledEnergy& curve, double radius);
 
 // The smallest radius of `curve` where the fraction reaches `fraction`,
 // interpolated linearly between curve points; NaN when it never does.

@@ -22,6 +22,24 @@ ComplexBuffer AllocateComplex(size_t count) {
     return buffer;
 }
 
+RealBuffer AllocateReal(size_t count) {
+    RealBuffer buffer(static_cast<double*>(fftw_malloc(sizeof(double) * count)));
+    std::memset(buffer.get(), 0, sizeof(double) * count);
+    return buffer;
+}
+
+fftw_plan RealForwardPlan(int size) {
+    std::lock_guard<std::mutex> lock(planMutex);
+    static auto* plans = new std::map<int, fftw_plan>();  // kept to exit
+    auto found = plans->find(size);
+    if (found != plans->end()) return found->second;
+    RealBuffer in = AllocateReal(static_cast<size_t>(size) * size);
+    ComplexBuffer out = AllocateComplex(static_cast<size_t>(size) * (size / 2 + 1));
+    const fftw_plan plan = fftw_plan_dft_r2c_2d(size, size, in.get(), out.get(), FFTW_ESTIMATE);
+    plans->emplace(size, plan);
+    return plan;
+}
+
 PrunedPlan2d ForwardPlan(int size, int rows) {
     std::lock_guard<std::mutex> lock(planMutex);
     const std::pair<int, int> key(size, rows);

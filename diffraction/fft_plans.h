@@ -20,10 +20,18 @@ struct PrunedPlan2d {
 };
 PrunedPlan2d ForwardPlan(int size, int rows);
 
+// The forward real-to-complex transform of an M x M real array into
+// M x (M/2 + 1) complex values, out of place, on arrays from AllocateReal and
+// AllocateComplex.
+fftw_plan RealForwardPlan(int size);
+
 struct FftwDeleter {
     void operator()(void* p) const { fftw_free(p); }
 };
 using ComplexBuffer = std::unique_ptr<fftw_complex[], FftwDeleter>;
 
-// count zeroed complex values, aligned as FFTW's planning arrays were.
+using RealBuffer = std::unique_ptr<double[], FftwDeleter>;
+
+// count zeroed values, aligned as FFTW's planning arrays were.
 ComplexBuffer AllocateComplex(size_t count);
+RealBuffer AllocateReal(size_t count);

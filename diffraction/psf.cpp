@@ -90,6 +90,23 @@ void RefinePeak(const PupilField& field, Psf* psf, double x, double y) {
             }
         }
     }
+    // The top of the parabola through the last three points along each axis
+    // puts the peak between the search's lattice points.
+    const double h = psf->spacing / 256.0;
+    const double west = FourierSumIntensity(field, x - h, y);
+    const double east = FourierSumIntensity(field, x + h, y);
+    const double south = FourierSumIntensity(field, x, y - h);
+    const double north = FourierSumIntensity(field, x, y + h);
+    const double curvatureX = west - 2.0 * best + east;
+    const double curvatureY = south - 2.0 * best + north;
+    const double vx = curvatureX < 0.0 ? x + 0.5 * h * (west - east) / curvatureX : x;
+    const double vy = curvatureY < 0.0 ? y + 0.5 * h * (south - north) / curvatureY : y;
+    const double top = FourierSumIntensity(field, vx, vy);
+    if (top > best) {
+        best = top;
+        x = vx;
+        y = vy;
+    }
     psf->strehl = best;
     psf->peakX = x;
     psf->peakY = y;

@@ -8,14 +8,18 @@
 //
 // Sampling: an n-sample pupil padded to an M x M transform, M = padding * n,
 // gives image samples lambda N / padding apart over a periodic field n lambda
-// N wide; so `padding` sets the image's fineness and the pupil's `samples` its
-// extent (and the fidelity of the aperture's edge). padding >= 2 samples the
-// band-limited intensity at or beyond Nyquist (its cutoff is 1 / (lambda N)),
-// so the sum over the image is the total energy exactly; the default 4 puts
-// the first dark ring within an eighth of lambda N of a sample and holds the
-// encircled energy to a few parts in a thousand (tests hold both). The peak is
-// refined between samples by evaluating the pupil's Fourier sum directly, so
-// the Strehl ratio does not depend on where the samples fall.
+// N wide. The intensity is band-limited (cutoff 1 / (lambda N)), so with
+// padding >= 2 (at or beyond Nyquist) the samples hold the whole continuous
+// image: the energy, the encircled energy (encircled_energy.h) and the MTF do
+// not depend on the padding, which only makes the sampled picture finer (4 by
+// default, a quarter of lambda N). The peak is refined between samples by
+// evaluating the pupil's Fourier sum itself, so the Strehl ratio does not
+// depend on where the samples fall either. What does converge with
+// refinement is the pupil's own sampling, the staircase of its edge: at 64
+// samples the unobstructed first dark ring lies 0.1 to 0.25 % inside 1.2197, the
+// encircled energy there is 3e-5 off, the MTF 1e-3 and a small defocus's
+// Strehl ratio 3e-4 (tests hold these), all shrinking as n grows. Large
+// pupils lower the padding (not below 2) to keep M within 4096.
 //
 // FFTW plans are made once per size, under a mutex, with FFTW_ESTIMATE
 // (deterministic) and kept; executing a plan is thread-safe, so any thread
