@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numeric>
+#include <tuple>
 
 #include "diffraction/fft_plans.h"
 
@@ -42,6 +46,8 @@ double RadiusHolding(const EncircledEnergy& curve, double fraction) {
     return kNaN;
 }
 
+namespace {
+
 // The disc's Fourier transform: the integral of exp(2 pi i nu . x) over
 // |x| <= r, r J1(2 pi r nu) / nu, pi r^2 at nu = 0.
 double DiscTransform(double r, double nu) {
@@ -49,36 +55,77 @@ double DiscTransform(double r, double nu) {
     return r * std::cyl_bessel_j(1.0, 2.0 * kPi * r * nu) / nu;
 }
 
+constexpr int kNodesPerStep = 4;  // radial frequency nodes per step 1 / period
+
+// D(r_m, nu_b) for the curve's radii r_m = m step and the nodes nu_b = b /
+// (4 period), row m after row m - 1: the same for every PSF of one pupil
+// sampling, so it is made once (under a mutex) and shared read-only.
+std::shared_ptr<const std::vector<double>> DiscTable(int period, int radii, double step,
+                                                     int nodes) {
+    static std::mutex tableMutex;
+    static auto* tables =
+        new std::map<std::tuple<int, int, double>, std::shared_ptr<const std::vector<double>>>();
+    std::lock_guard<std::mutex> lock(tableMutex);
+    const auto key = std::make_tuple(period, radii, step);
+    auto found = tables->find(key);
+    if (found != tables->end()) return found->second;
+    auto table = std::make_shared<std::vector<double>>(static_cast<size_t>(radii) * nodes);
+    for (int m = 0; m < radii; ++m) {
+        for (int b = 0; b < nodes; ++b) {
+            const double nu = static_cast<double>(b) / (kNodesPerStep * period);
+            (*table)[static_cast<size_t>(m) * nodes + b] = DiscTransform(m * step, nu);
+        }
+    }
+    tables->emplace(key, table);
+    return table;
+}
+
+}  // namespace
+
 EncircledEnergy DiffractionEncircledEnergy(const Psf& psf,
                                            const DiffractionEnergyOptions& options) {
     EncircledEnergy curve;
     if (psf.size == 0 || !(options.step > 0.0)) return curve;
     const int size = psf.size;
-    const double s = psf.spacing;
-    const double period = size * s;  // the transform's image repeats n lambda N apart
-    const double maxRadius = std::min(options.maxRadius, 0.5 * period - s);
+    // The transform's image repeats n lambda N apart, n the pupil's samples.
+    const int period = static_cast<int>(std::lround(size * psf.spacing));
+    const double maxRadius = std::min(options.maxRadius, 0.5 * period - psf.spacing);
     const int radii = static_cast<int>(std::floor(maxRadius / options.step)) + 1;
     curve.radius.resize(radii);
     for (int m = 0; m < radii; ++m) curve.radius[m] = m * options.step;
 
-    // The intensity is band-limited (frequencies below 1 / (lambda N), i.e.
-    // index n = size s of the period) and sampled at least twice as finely,
-    // so its samples give its Fourier series exactly: I(x) = sum_k c_k
-    // exp(2 pi i k . x / period). The energy in a circle is then the series
-    // against the disc's transform, with no sampling error from the image:
+    // The intensity is band-limited (frequencies below 1 / (lambda N), index
+    // n of the period) and sampled at least twice as finely, so its samples
+    // give its Fourier series exactly: I(x) = sum_k c_k exp(2 pi i k . x /
+    // period). The energy in a circle is then the series against the disc's
+    // transform, with no sampling error from the image:
     // EE(r) = sum_k c_k exp(2 pi i k . c / period) D(r, |k| / period).
     // D depends on |k| only, so the terms are first gathered on radial nodes
     // a quarter of a frequency step apart (each split linearly between its
-    // two nodes), which makes the cost a few hundred Bessel functions a
-    // radius whatever the pupil's sampling.
+    // two nodes), and the curve is a table of D against the gathered terms.
     RealBuffer image = AllocateReal(static_cast<size_t>(size) * size);
     std::copy(psf.intensity.begin(), psf.intensity.end(), image.get());
     const int halfColumns = size / 2 + 1;
     ComplexBuffer series = AllocateComplex(static_cast<size_t>(size) * halfColumns);
     fftw_execute_dft_r2c(RealForwardPlan(size), image.get(), series.get());
 
-    const int band = static_cast<int>(std::lround(period));  // n: c_k = 0 from |k_x| or |k_y| = n
-    constexpr double kNodesPerStep = 4.0;
+    // exp(2 pi i k (c / period + (M/2) / M)) per axis: the centre, and the
+    // image's origin at sample M/2 rather than 0.
+    const int band = period;  // c_k = 0 from |k_x| or |k_y| = n on
+    auto phases = [&](double centre, std::vector<double>* re, std::vector<double>* im) {
+        re->resize(2 * band);
+        im->resize(2 * band);
+        for (int k = -band + 1; k < band; ++k) {
+            const double theta =
+                2.0 * kPi * k * (centre / period + static_cast<double>(size / 2) / size);
+            (*re)[k + band] = std::cos(theta);
+            (*im)[k + band] = std::sin(theta);
+        }
+    };
+    std::vector<double> reX, imX, reY, imY;
+    phases(options.centreX, &reX, &imX);
+    phases(options.centreY, &reY, &imY);
+
     const int nodes = static_cast<int>(std::ceil(kNodesPerStep * band * std::sqrt(2.0))) + 2;
     std::vector<double> gathered(nodes, 0.0);
     const double sampleCount = static_cast<double>(size) * size;
@@ -86,10 +133,9 @@ EncircledEnergy DiffractionEncircledEnergy(const Psf& psf,
         const int row = (ky + size) % size;
         for (int kx = 0; kx < band; ++kx) {
             const fftw_complex& v = series[static_cast<size_t>(row) * halfColumns + kx];
-            // the image's origin sits at sample size/2: a factor (-1)^(kx + ky)
-            const double sign = ((kx + ky) % 2 == 0) ? 1.0 : -1.0;
-            const double theta = 2.0 * kPi * (kx * options.centreX + ky * options.centreY) / period;
-            double term = sign * (v[0] * std::cos(theta) - v[1] * std::sin(theta)) / sampleCount;
+            const double pr = reX[kx + band] * reY[ky + band] - imX[kx + band] * imY[ky + band];
+            const double pi = reX[kx + band] * imY[ky + band] + imX[kx + band] * reY[ky + band];
+            double term = (v[0] * pr - v[1] * pi) / sampleCount;
             if (kx > 0) term *= 2.0;  // k and -k, the conjugate half r2c leaves out
             const double node = kNodesPerStep * std::sqrt(static_cast<double>(kx * kx + ky * ky));
             const int below = static_cast<int>(node);
@@ -100,13 +146,13 @@ EncircledEnergy DiffractionEncircledEnergy(const Psf& psf,
     }
     // c_0 is the mean intensity: the whole energy is c_0 period^2.
     const double energy = gathered[0] * period * period;
+    const std::shared_ptr<const std::vector<double>> table =
+        DiscTable(period, radii, options.step, nodes);
     curve.fraction.resize(radii);
     for (int m = 0; m < radii; ++m) {
+        const double* d = &(*table)[static_cast<size_t>(m) * nodes];
         double held = 0.0;
-        for (int b = 0; b < nodes; ++b) {
-            if (gathered[b] == 0.0) continue;
-            held += gathered[b] * DiscTransform(curve.radius[m], b / (kNodesPerStep * period));
-        }
+        for (int b = 0; b < nodes; ++b) held += gathered[b] * d[b];
         curve.fraction[m] = held / energy;
     }
     SetFractionRadii(&curve);

@@ -48,17 +48,18 @@ PrunedPlan2d ForwardPlan(int size, int rows) {
 
     // FFTW_ESTIMATE leaves the array untouched while planning, so a scratch
     // array of the right alignment serves and is freed again.
-    const size_t count = static_cast<size_t>(size) * size;
-    ComplexBuffer scratch = AllocateComplex(count);
+    const int stride = PaddedStride(size);
+    ComplexBuffer scratch = AllocateComplex(static_cast<size_t>(size) * stride);
     const int length[1] = {size};
     PrunedPlan2d plan;
-    // rows of M contiguous values, M apart
-    plan.rowPass = fftw_plan_many_dft(1, length, rows, scratch.get(), nullptr, 1, size,
-                                      scratch.get(), nullptr, 1, size, FFTW_FORWARD, FFTW_ESTIMATE);
-    // columns: M values M apart, neighbouring columns 1 apart
+    // rows of M contiguous values, a stride apart
+    plan.rowPass =
+        fftw_plan_many_dft(1, length, rows, scratch.get(), nullptr, 1, stride, scratch.get(),
+                           nullptr, 1, stride, FFTW_FORWARD, FFTW_ESTIMATE);
+    // columns: M values a stride apart, neighbouring columns 1 apart
     plan.columnPass =
-        fftw_plan_many_dft(1, length, size, scratch.get(), nullptr, size, 1, scratch.get(), nullptr,
-                           size, 1, FFTW_FORWARD, FFTW_ESTIMATE);
+        fftw_plan_many_dft(1, length, size, scratch.get(), nullptr, stride, 1, scratch.get(),
+                           nullptr, stride, 1, FFTW_FORWARD, FFTW_ESTIMATE);
     Plans().emplace(key, plan);
     return plan;
 }

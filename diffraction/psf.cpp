@@ -128,11 +128,12 @@ Psf ComputePsf(const PupilGrid& grid, const PsfOptions& options) {
 
     // The pupil in the first n rows and columns: where it sits in the padded
     // array only multiplies the image by a phase.
-    ComplexBuffer buffer = AllocateComplex(static_cast<size_t>(size) * size);
+    const int stride = PaddedStride(size);
+    ComplexBuffer buffer = AllocateComplex(static_cast<size_t>(size) * stride);
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
             const size_t k = static_cast<size_t>(j) * n + i;
-            fftw_complex& v = buffer[static_cast<size_t>(j) * size + i];
+            fftw_complex& v = buffer[static_cast<size_t>(j) * stride + i];
             v[0] = field.re[k];
             v[1] = field.im[k];
         }
@@ -151,7 +152,7 @@ Psf ComputePsf(const PupilGrid& grid, const PsfOptions& options) {
         const int row = (j + size / 2) % size;
         for (int i = 0; i < size; ++i) {
             const int column = (i + size / 2) % size;
-            const fftw_complex& v = buffer[static_cast<size_t>(j) * size + i];
+            const fftw_complex& v = buffer[static_cast<size_t>(j) * stride + i];
             const size_t k = static_cast<size_t>(row) * size + column;
             psf.intensity[k] = (v[0] * v[0] + v[1] * v[1]) * norm;
         }

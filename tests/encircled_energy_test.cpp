@@ -57,6 +57,13 @@ TEST(EncircledEnergy, TheCurveConvergesWithThePupilAndIgnoresThePadding) {
         EXPECT_LT(error, lastError) << n;
         lastError = error;
     }
+    // an odd transform (33 samples, padding 3: 99) keeps its origin right
+    const PupilGrid odd = CircularPupil(33, 0.0);
+    const EncircledEnergy even = DiffractionEncircledEnergy(ComputePsf(odd, {2}));
+    const EncircledEnergy three = DiffractionEncircledEnergy(ComputePsf(odd, {3}));
+    for (size_t k = 0; k < even.fraction.size(); k += 16) {
+        EXPECT_NEAR(three.fraction[k], even.fraction[k], 1e-10) << even.radius[k];
+    }
 }
 
 TEST(EncircledEnergy, ACentreOnAShiftedImageGivesTheUnshiftedCurve) {
