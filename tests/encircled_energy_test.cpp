@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "tests/pupil_maps.h"
 
@@ -83,6 +85,33 @@ TEST(EncircledEnergy, ACentreOnAShiftedImageGivesTheUnshiftedCurve) {
                                  WithOpd(open, [](double x, double) { return 0.35 * x; }))),
                              0.5),
               0.2);
+}
+
+TEST(EncircledEnergy, EveryThreadGetsTheSameBits) {
+    // Threads making the shared disc tables of three samplings at once,
+    // against the curves computed one by one beforehand.
+    std::vector<Psf> psfs;
+    for (int n : {20, 36, 52}) {
+        psfs.push_back(ComputePsf(WithOpd(CircularPupil(n, 0.2), [](double x, double y) {
+            return 0.09 * x * (x * x + y * y) + 0.04 * y;
+        })));
+    }
+    DiffractionEnergyOptions options;
+    options.step = 1.0 / 48;  // a table no other test makes first
+    options.centreY = 0.08;
+    std::vector<EncircledEnergy> reference;
+    std::vector<EncircledEnergy> results(9);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 9; ++t) {
+        threads.emplace_back(
+            [&, t] { results[t] = DiffractionEncircledEnergy(psfs[t % 3], options); });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const Psf& psf : psfs) reference.push_back(DiffractionEncircledEnergy(psf, options));
+    for (int t = 0; t < 9; ++t) {
+        EXPECT_TRUE(results[t].fraction == reference[t % 3].fraction) << "thread " << t;
+        EXPECT_EQ(results[t].r80, reference[t % 3].r80);
+    }
 }
 
 TEST(EncircledEnergy, GeometricCurveSumsWeightsOutwards) {
