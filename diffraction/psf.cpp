@@ -175,6 +175,39 @@ double PsfIntensityAt(const PupilGrid& grid, double x, double y) {
     return FourierSumIntensity(field, x, y);
 }
 
+std::vector<double> DarkRingRadii(double obscurationRatio, int count) {
+    // J1(v) - eps J1(eps v) is the amplitude times v / 2: its sign changes
+    // are the rings, found by a scan in steps well below their spacing (about
+    // pi in v), then bisection.
+    const double eps = obscurationRatio;
+    auto amplitude = [eps](double v) {
+        return std::cyl_bessel_j(1.0, v) -
+               (eps > 0.0 ? eps * std::cyl_bessel_j(1.0, eps * v) : 0.0);
+    };
+    std::vector<double> radii;
+    if (!(eps >= 0.0 && eps < 1.0)) return radii;  // no light, no rings
+    double a = 0.5, fa = amplitude(a);
+    while (static_cast<int>(radii.size()) < count) {
+        const double b = a + 0.05, fb = amplitude(b);
+        if ((fa < 0.0) != (fb < 0.0)) {
+            double lo = a, hi = b, flo = fa;
+            for (int it = 0; it < 60; ++it) {
+                const double mid = 0.5 * (lo + hi), fmid = amplitude(mid);
+                if ((fmid < 0.0) == (flo < 0.0)) {
+                    lo = mid;
+                    flo = fmid;
+                } else {
+                    hi = mid;
+                }
+            }
+            radii.push_back(0.5 * (lo + hi) / kPi);
+        }
+        a = b;
+        fa = fb;
+    }
+    return radii;
+}
+
 double MarechalStrehl(double rmsWaves) {
     const double phase = 2.0 * kPi * rmsWaves;
     return std::exp(-(phase * phase));

@@ -57,6 +57,12 @@ Psf ComputePsf(const PupilGrid& grid, const PsfOptions& options = {});
 // itself (no transform, no sampling), normalised as ComputePsf's.
 double PsfIntensityAt(const PupilGrid& grid, double x, double y);
 
+// The radii (lambda N) of the first `count` dark rings of the perfect
+// annular pupil of ratio eps (0 for the open pupil: 1.2197, 2.2331, 3.2383),
+// where its amplitude 2 J1(v)/v - eps^2 2 J1(eps v)/(eps v), v = pi r, is 0:
+// the rings to mark on a PSF of that pupil. None for eps outside 0..1.
+std::vector<double> DarkRingRadii(double obscurationRatio, int count);
+
 // Marechal's estimate of the Strehl ratio from the RMS wavefront error in
 // waves: exp(-(2 pi sigma)^2), good for sigma below about 0.1 wave.
 double MarechalStrehl(double rmsWaves);

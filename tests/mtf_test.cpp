@@ -37,6 +37,25 @@ TEST(Mtf, OpenPupilFollowsTheDiffractionLimitFormula) {
     }
 }
 
+TEST(Mtf, TheCurveConvergesAsThePupilIsSampledMoreFinely) {
+    // The staircase edge of the sampled disc is the only error: about 3e-3
+    // at 32 samples, below 2e-4 at 256.
+    const Point curve[] = {
+        {0.25, 0.68503764247429256}, {0.5, 0.39100221895577064}, {0.75, 0.14429361281438748}};
+    struct Case {
+        int n;
+        double bound;
+    };
+    const Case cases[] = {{32, 5e-3}, {256, 2e-4}};
+    for (const Case& c : cases) {
+        const MtfCurves mtf = ComputeMtf(CircularPupil(c.n, 0.0));
+        for (const Point& p : curve) {
+            const int k = static_cast<int>(p.nu * c.n);
+            EXPECT_NEAR(mtf.tangential[k], p.mtf, c.bound) << c.n << " " << p.nu;
+        }
+    }
+}
+
 TEST(Mtf, AnnularPupilFollowsItsOverlapArea) {
     // eps 0.5: the dip at mid frequencies and the lifted tail of a
     // centrally obscured telescope.

@@ -167,6 +167,29 @@ TEST(Psf, PaddingSetsTheSpacingAndIsKeptWithinItsRange) {
     EXPECT_EQ(large.spacing, 1.0 / 3.0);
 }
 
+TEST(Psf, DarkRingsOfOpenAndAnnularPupils) {
+    // Zeros of J1(v) - eps J1(eps v) over pi, from mpmath.
+    struct Case {
+        double eps;
+        double rings[3];
+    };
+    const Case cases[] = {
+        {0.0, {1.2196698912665045, 2.2331305943815286, 3.2383154841662362}},
+        {0.33, {1.0976834272832873, 2.4243332558370518, 3.1372107448258516}},
+        {0.5, {1.0009060510454579, 2.2864884316134204, 3.4901522964084077}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> rings = DarkRingRadii(c.eps, 3);
+        ASSERT_EQ(rings.size(), 3u);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(rings[k], c.rings[k], 1e-12) << c.eps << " " << k;
+    }
+    EXPECT_TRUE(DarkRingRadii(1.0, 3).empty());
+    // the annulus's FFT image is dark there too
+    const PupilGrid annulus = CircularPupil(128, 0.5);
+    EXPECT_LT(PsfIntensityAt(annulus, 1.0009060510454579, 0.0), 2e-4);
+    EXPECT_LT(PsfIntensityAt(annulus, 0.0, 2.2864884316134204), 2e-4);
+}
+
 TEST(Psf, AGridWithoutLightGivesAnEmptyPsf) {
     PupilGrid dark = CircularPupil(8, 0.0);
     for (double& w : dark.opdWaves) w = NAN;
