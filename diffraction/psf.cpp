@@ -67,45 +67,95 @@ double FourierSumIntensity(const PupilField& field, double x, double y) {
     return (sumRe * sumRe + sumIm * sumIm) / (lit * lit);
 }
 
-// A compass search from the brightest sample: steps of half a sample,
-// halved until a 256th, each move to the brightest of the four neighbours.
-// The intensity is smooth and its central lobe about 1 lambda N wide, so
-// from the brightest sample this climbs to the lobe's top.
-void RefinePeak(const PupilField& field, Psf* psf, double x, double y) {
-    double best = FourierSumIntensity(field, x, y);
-    for (double step = 0.5 * psf->spacing; step > psf->spacing / 256.0; step *= 0.5) {
-        bool moved = true;
-        while (moved) {
-            moved = false;
-            const double dx[4] = {step, -step, 0.0, 0.0};
-            const double dy[4] = {0.0, 0.0, step, -step};
-            for (int d = 0; d < 4; ++d) {
-                const double value = FourierSumIntensity(field, x + dx[d], y + dy[d]);
-                if (value > best) {
-                    best = value;
-                    x += dx[d];
-                    y += dy[d];
-                    moved = true;
-                }
+// The Fourier sum at the 3 x 3 points (x + (a - 1) h, y + (b - 1) h),
+// values[b][a], in one pass over the pupil: each row's three partial sums
+// serve three rows of the stencil, so the nine cost about three points.
+void FourierSumStencil(const PupilField& field, double x, double y, double h, double values[3][3]) {
+    const int n = field.samples;
+    std::vector<double> cosX(3 * n), sinX(3 * n);
+    for (int a = 0; a < 3; ++a) {
+        for (int i = 0; i < n; ++i) {
+            const double c = (i - 0.5 * (n - 1)) / n;
+            cosX[a * n + i] = std::cos(-2.0 * kPi * c * (x + (a - 1) * h));
+            sinX[a * n + i] = std::sin(-2.0 * kPi * c * (x + (a - 1) * h));
+        }
+    }
+    double sumRe[3][3] = {}, sumIm[3][3] = {};
+    for (int j = 0; j < n; ++j) {
+        const double* re = &field.re[static_cast<size_t>(j) * n];
+        const double* im = &field.im[static_cast<size_t>(j) * n];
+        double rowRe[3] = {}, rowIm[3] = {};
+        for (int a = 0; a < 3; ++a) {
+            const double* cx = &cosX[a * n];
+            const double* sx = &sinX[a * n];
+            for (int i = 0; i < n; ++i) {
+                rowRe[a] += re[i] * cx[i] - im[i] * sx[i];
+                rowIm[a] += re[i] * sx[i] + im[i] * cx[i];
+            }
+        }
+        const double c = (j - 0.5 * (n - 1)) / n;
+        for (int b = 0; b < 3; ++b) {
+            const double cosY = std::cos(-2.0 * kPi * c * (y + (b - 1) * h));
+            const double sinY = std::sin(-2.0 * kPi * c * (y + (b - 1) * h));
+            for (int a = 0; a < 3; ++a) {
+                sumRe[b][a] += rowRe[a] * cosY - rowIm[a] * sinY;
+                sumIm[b][a] += rowRe[a] * sinY + rowIm[a] * cosY;
             }
         }
     }
-    // The top of the parabola through the last three points along each axis
-    // puts the peak between the search's lattice points.
-    const double h = psf->spacing / 256.0;
-    const double west = FourierSumIntensity(field, x - h, y);
-    const double east = FourierSumIntensity(field, x + h, y);
-    const double south = FourierSumIntensity(field, x, y - h);
-    const double north = FourierSumIntensity(field, x, y + h);
-    const double curvatureX = west - 2.0 * best + east;
-    const double curvatureY = south - 2.0 * best + north;
-    const double vx = curvatureX < 0.0 ? x + 0.5 * h * (west - east) / curvatureX : x;
-    const double vy = curvatureY < 0.0 ? y + 0.5 * h * (south - north) / curvatureY : y;
-    const double top = FourierSumIntensity(field, vx, vy);
-    if (top > best) {
-        best = top;
-        x = vx;
-        y = vy;
+    const double lit = field.lit;
+    for (int b = 0; b < 3; ++b) {
+        for (int a = 0; a < 3; ++a) {
+            values[b][a] = (sumRe[b][a] * sumRe[b][a] + sumIm[b][a] * sumIm[b][a]) / (lit * lit);
+        }
+    }
+}
+
+// Newton's method on the intensity from the brightest sample: a 3 x 3
+// stencil gives the gradient and the Hessian, the quadratic's top is the
+// next point, the stencil shrinks eightfold a step. A point is taken only
+// when it is brighter (the stencil's own points included), so the peak
+// never falls below the brightest sample; the intensity's central lobe is
+// about 1 lambda N wide, so from within half a sample of its top the steps
+// converge to it in a few iterations.
+void RefinePeak(const PupilField& field, Psf* psf, double x, double y) {
+    double best = FourierSumIntensity(field, x, y);
+    double h = 0.25 * psf->spacing;
+    for (int iteration = 0; iteration < 6; ++iteration, h *= 0.125) {
+        double v[3][3];
+        FourierSumStencil(field, x, y, h, v);
+        const double fx = (v[1][2] - v[1][0]) / (2.0 * h);
+        const double fy = (v[2][1] - v[0][1]) / (2.0 * h);
+        const double fxx = (v[1][2] - 2.0 * v[1][1] + v[1][0]) / (h * h);
+        const double fyy = (v[2][1] - 2.0 * v[1][1] + v[0][1]) / (h * h);
+        const double fxy = (v[2][2] - v[2][0] - v[0][2] + v[0][0]) / (4.0 * h * h);
+        double nextX = x, nextY = y, next = best;
+        for (int b = 0; b < 3; ++b) {
+            for (int a = 0; a < 3; ++a) {
+                if (v[b][a] > next) {
+                    next = v[b][a];
+                    nextX = x + (a - 1) * h;
+                    nextY = y + (b - 1) * h;
+                }
+            }
+        }
+        const double det = fxx * fyy - fxy * fxy;
+        if (fxx < 0.0 && det > 0.0) {  // a maximum's Hessian: negative definite
+            const double dx = std::clamp(-(fyy * fx - fxy * fy) / det, -psf->spacing, psf->spacing);
+            const double dy = std::clamp(-(fxx * fy - fxy * fx) / det, -psf->spacing, psf->spacing);
+            const double top = FourierSumIntensity(field, x + dx, y + dy);
+            if (top > next) {
+                next = top;
+                nextX = x + dx;
+                nextY = y + dy;
+            }
+        }
+        const bool settled =
+            std::abs(nextX - x) < 1e-9 * psf->spacing && std::abs(nextY - y) < 1e-9 * psf->spacing;
+        x = nextX;
+        y = nextY;
+        best = next;
+        if (settled) break;  // Newton's steps have converged (at once on a symmetric peak)
     }
     psf->strehl = best;
     psf->peakX = x;
@@ -147,16 +197,19 @@ Psf ComputePsf(const PupilGrid& grid, const PsfOptions& options) {
     const double lit = field.lit;
     const double norm = 1.0 / (lit * lit);
     psf.intensity.assign(static_cast<size_t>(size) * size, 0.0);
-    size_t brightest = 0;
+    const int half = size / 2;
     for (int j = 0; j < size; ++j) {
-        const int row = (j + size / 2) % size;
-        for (int i = 0; i < size; ++i) {
-            const int column = (i + size / 2) % size;
-            const fftw_complex& v = buffer[static_cast<size_t>(j) * stride + i];
-            const size_t k = static_cast<size_t>(row) * size + column;
-            psf.intensity[k] = (v[0] * v[0] + v[1] * v[1]) * norm;
+        const fftw_complex* in = &buffer[static_cast<size_t>(j) * stride];
+        double* out = &psf.intensity[static_cast<size_t>((j + half) % size) * size];
+        // column i goes to (i + half) mod M: two runs without the modulo
+        for (int i = 0; i < size - half; ++i) {
+            out[i + half] = (in[i][0] * in[i][0] + in[i][1] * in[i][1]) * norm;
+        }
+        for (int i = size - half; i < size; ++i) {
+            out[i - (size - half)] = (in[i][0] * in[i][0] + in[i][1] * in[i][1]) * norm;
         }
     }
+    size_t brightest = 0;
     for (size_t k = 1; k < psf.intensity.size(); ++k) {
         if (psf.intensity[k] > psf.intensity[brightest]) brightest = k;
     }
