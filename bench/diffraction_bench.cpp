@@ -7,10 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "diffraction/encircled_energy.h"
 #include "diffraction/mtf.h"
 #include "diffraction/psf.h"
@@ -58,38 +57,14 @@ void BM_EncircledEnergy(benchmark::State& state) {
 }
 BENCHMARK(BM_EncircledEnergy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the mean real time of every benchmark for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-    }
-    void PrintRatios(const char* base) const {
-        const auto found = times_.find(base);
-        if (found == times_.end()) return;
-        std::printf("\nagainst %s (%.3f ms):\n", base, found->second);
-        for (const auto& [name, time] : times_) {
-            if (name != found->first)
-                std::printf("  %-34s %.3f\n", name.c_str(), time / found->second);
-        }
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios("BM_Psf/64/real_time");
-    reporter.PrintRatios("BM_ZernikeFit/real_time");
+    reporter.PrintRatios("BM_Psf/64/real_time", "the PSF of 64 samples", 3);
+    reporter.PrintRatios("BM_ZernikeFit/real_time", "one Zernike fit", 3);
     benchmark::Shutdown();
     return 0;
 }
