@@ -8,11 +8,10 @@
 #include "diffraction/psf.h"
 
 struct EncircledEnergy {
-    std::vector<double> radius;  // increasing radii
-    std::vector<double>
-        fraction;    // the fraction of all the light within each radius, non-decreasing
-    double r50 = 0;  // the smallest radius holding 50 %, NaN if none on the curve
-    double r80 = 0;  // the same for 80 %
+    std::vector<double> radius;    // increasing radii
+    std::vector<double> fraction;  // of all the light, within each radius (non-decreasing)
+    double r50 = 0;                // the smallest radius holding 50 %, NaN if none on the curve
+    double r80 = 0;                // the same for 80 %
 };
 
 struct DiffractionEnergyOptions {

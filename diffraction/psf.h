@@ -40,21 +40,23 @@ constexpr int kMaxPsfPadding = 16;
 struct Psf {
     int size = 0;        // M: the image is M x M samples, 0 when no sample is lit
     double spacing = 0;  // sample spacing, lambda N (1 / padding)
-    std::vector<double>
-        intensity;      // M*M row-major, row j at y = (j - M/2) spacing, column i at x alike
-    double strehl = 0;  // the peak intensity, refined between samples
+    // M*M row-major, row j at y = (j - M/2) spacing, column i at x alike
+    std::vector<double> intensity;
+    double strehl = 0;            // the peak intensity, refined between samples
     double peakX = 0, peakY = 0;  // where the peak lies, lambda N
-    double energy = 0;            // the integral of intensity over the image, (lambda N)^2:
-                                  // 4 / (pi (1 - eps^2)) for a perfect annulus of ratio eps
+    // the integral of intensity over the image, (lambda N)^2: 4 / (pi (1 - eps^2))
+    // for a perfect annulus of ratio eps
+    double energy = 0;
 };
 
 // The PSF of `grid`; an OPD gradient towards +x moves the image towards +x
-// (a tilt of t waves at the rim moves it by 2 t lambda N). Padding outside 2..16
-// is clamped. A grid with no lit sample gives an empty Psf (size 0).
+// (a tilt of t waves at the rim moves it by 2 t lambda N). Padding outside
+// 2..16 is clamped. A grid with no lit sample gives an empty Psf (size 0).
 Psf ComputePsf(const PupilGrid& grid, const PsfOptions& options = {});
 
 // The intensity at image point (x, y), lambda N, by the pupil's Fourier sum
-// itself (no transform, no sampling), normalised as ComputePsf's.
+// itself (no transform, no sampling), normalised as ComputePsf's. It makes
+// the pupil function afresh each call: for a few points, not an image.
 double PsfIntensityAt(const PupilGrid& grid, double x, double y);
 
 // The radii (lambda N) of the first `count` dark rings of the perfect
