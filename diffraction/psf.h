@@ -18,8 +18,12 @@
 // refinement is the pupil's own sampling, the staircase of its edge: at 64
 // samples the unobstructed first dark ring lies 0.1 to 0.25 % inside 1.2197, the
 // encircled energy there is 3e-5 off, the MTF 1e-3 and a small defocus's
-// Strehl ratio 3e-4 (tests hold these), all shrinking as n grows. Large
-// pupils lower the padding (not below 2) to keep M within 4096.
+// Strehl ratio 3e-4 (tests hold these), all shrinking as n grows. The
+// periodic field must also hold the image: an OPD that changes by more than
+// half a wave between neighbouring samples (LargestPhaseStep) throws light
+// beyond n/2 lambda N, which wraps round into the field; such a map needs a
+// finer pupil. Large pupils lower the padding (not below 2) to keep M within
+// 4096.
 //
 // FFTW plans are made once per size, under a mutex, with FFTW_ESTIMATE
 // (deterministic) and kept; executing a plan is thread-safe, so any thread

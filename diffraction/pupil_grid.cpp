@@ -1,6 +1,7 @@
 // The perfect annular pupil and the grid's coordinates.
 #include "diffraction/pupil_grid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,4 +31,20 @@ int LitSamples(const PupilGrid& grid) {
     int lit = 0;
     for (double w : grid.opdWaves) lit += IsLit(w) ? 1 : 0;
     return lit;
+}
+
+double LargestPhaseStep(const PupilGrid& grid) {
+    const int n = grid.samples;
+    double largest = 0.0;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const double w = grid.opdWaves[j * n + i];
+            if (!IsLit(w)) continue;
+            // NaN neighbours fail the comparison and count for nothing
+            if (i + 1 < n) largest = std::max(largest, std::abs(grid.opdWaves[j * n + i + 1] - w));
+            if (j + 1 < n)
+                largest = std::max(largest, std::abs(grid.opdWaves[(j + 1) * n + i] - w));
+        }
+    }
+    return largest;
 }

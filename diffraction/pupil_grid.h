@@ -27,3 +27,10 @@ inline bool IsLit(double opdWaves) { return opdWaves == opdWaves; }
 
 // The number of lit samples.
 int LitSamples(const PupilGrid& grid);
+
+// The largest OPD difference between neighbouring lit samples (along x or
+// y), in waves. Below half a wave the pupil's phase is sampled finely enough
+// for its PSF: the image then fits in the transform's periodic field (n
+// lambda N wide); above it, the light of steep OPD slopes wraps around into
+// the field, and the pupil needs more samples.
+double LargestPhaseStep(const PupilGrid& grid);

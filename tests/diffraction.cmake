@@ -9,3 +9,5 @@ catoptrix_add_test(mtf_test LABEL unit SOURCES ${DIFFRACTION_TESTS}/mtf_test.cpp
   LIBS catoptrix_diffraction)
 catoptrix_add_test(encircled_energy_test LABEL unit SOURCES ${DIFFRACTION_TESTS}/encircled_energy_test.cpp
   LIBS catoptrix_diffraction)
+catoptrix_add_test(pupil_grid_test LABEL unit SOURCES ${DIFFRACTION_TESTS}/pupil_grid_test.cpp
+  LIBS catoptrix_diffraction)
