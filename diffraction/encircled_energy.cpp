@@ -90,7 +90,7 @@ EncircledEnergy DiffractionEncircledEnergy(const Psf& psf,
     // The transform's image repeats n lambda N apart, n the pupil's samples.
     const int period = static_cast<int>(std::lround(size * psf.spacing));
     const double maxRadius = std::min(options.maxRadius, 0.5 * period - psf.spacing);
-    const int radii = static_cast<int>(std::floor(maxRadius / options.step)) + 1;
+    const int radii = std::max(1, static_cast<int>(std::floor(maxRadius / options.step)) + 1);
     curve.radius.resize(radii);
     for (int m = 0; m < radii; ++m) curve.radius[m] = m * options.step;
 

@@ -114,6 +114,16 @@ TEST(EncircledEnergy, EveryThreadGetsTheSameBits) {
     }
 }
 
+TEST(EncircledEnergy, ANegativeRadiusGivesTheCurvesFirstPointOnly) {
+    DiffractionEnergyOptions options;
+    options.maxRadius = -1.0;
+    const EncircledEnergy ee =
+        DiffractionEncircledEnergy(ComputePsf(CircularPupil(16, 0.0)), options);
+    ASSERT_EQ(ee.radius.size(), 1u);
+    EXPECT_EQ(ee.fraction[0], 0.0);
+    EXPECT_TRUE(std::isnan(ee.r50));
+}
+
 TEST(EncircledEnergy, GeometricCurveSumsWeightsOutwards) {
     // Spots at distances 1 (3,4,5 triangle: 5), 2, 3 and 4 from (1, 1).
     const std::vector<double> x = {1.0 + 3.0, 1.0, 1.0 - 3.0, NAN, 1.0};

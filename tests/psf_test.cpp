@@ -190,6 +190,11 @@ TEST(Psf, DarkRingsOfOpenAndAnnularPupils) {
     EXPECT_LT(PsfIntensityAt(annulus, 0.0, 2.2864884316134204), 2e-4);
 }
 
+TEST(Psf, CutoffFrequencyIsOneOverLambdaN) {
+    // 550 nm (in mm) at N = 1 / (2 0.18): 2 0.18 / 550e-6 = 654.54... cycles/mm.
+    EXPECT_NEAR(CutoffFrequency(550e-6, 1.0 / (2.0 * 0.18)), 654.54545454545455, 1e-9);
+}
+
 TEST(Psf, AGridWithoutLightGivesAnEmptyPsf) {
     PupilGrid dark = CircularPupil(8, 0.0);
     for (double& w : dark.opdWaves) w = NAN;

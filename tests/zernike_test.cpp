@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "tests/pupil_maps.h"
 
@@ -103,6 +105,21 @@ TEST(Zernike, TheFitUsesTheGridsOwnRadiusAndSkipsUnlitSamples) {
     const ZernikeFit fit = FitZernike(grid, 6);
     EXPECT_NEAR(fit.coefficients[1], 0.1, 1e-13);
     EXPECT_EQ(fit.litSamples, LitSamples(grid));
+}
+
+TEST(Zernike, EveryThreadGetsTheSameBits) {
+    const PupilGrid grid = WithOpd(CircularPupil(40, 0.35), [](double x, double y) {
+        return 0.3 * x * x * y - 0.1 * y * y + 0.05 * x;
+    });
+    const ZernikeFit reference = FitZernike(grid, 28);
+    std::vector<ZernikeFit> fits(6);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) threads.emplace_back([&, t] { fits[t] = FitZernike(grid, 28); });
+    for (std::thread& t : threads) t.join();
+    for (const ZernikeFit& fit : fits) {
+        EXPECT_TRUE(fit.coefficients == reference.coefficients);
+        EXPECT_EQ(fit.residualRmsWaves, reference.residualRmsWaves);
+    }
 }
 
 TEST(Zernike, TooFewLitSamplesGiveZeroCoefficients) {
