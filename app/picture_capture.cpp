@@ -11,6 +11,7 @@
 
 #include "app/main_context.h"
 #include "view3d/scene_drawing.h"
+#include "view3d/stroke_scale.h"
 
 namespace {
 
@@ -99,5 +100,10 @@ void DrawSceneOnly(void*) {
 
 bool CaptureScenePicture(int width, int height, RgbaPicture& picture) {
     MakeMainContextCurrent();
+    // A picture larger than the view draws its lines and points as many
+    // times wider: the same aspect, so the widths' ratio is the scale.
+    GLint shown[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, shown);
+    const ScopedStrokeScale strokes(shown[2] > 0 ? float(width) / float(shown[2]) : 1.0f);
     return RenderOffscreen(width, height, DrawSceneOnly, nullptr, picture);
 }

@@ -23,5 +23,6 @@ bool RenderOffscreen(int width, int height, void (*draw)(void* context), void* c
                      RgbaPicture& picture);
 
 // The 3D view as the main window shows it now (same view, same aspect), at
-// width x height. Leaves the main window's context current.
+// width x height, its lines and points widened by width over the view's width.
+// Leaves the main window's context current.
 bool CaptureScenePicture(int width, int height, RgbaPicture& picture);

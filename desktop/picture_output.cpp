@@ -141,7 +141,10 @@ bool AskPictureFile(QWidget* parent, const QString& name, int width, int height,
                       scale);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         const int row = grid->rowCount();
-        grid->addWidget(new QLabel(offerSvg ? "Size (PNG):" : "Size:", &dialog), row, 0);
+        // Alt+Z reaches the sizes from the keyboard (Alt+S is the dialog's Save).
+        auto* label = new QLabel(offerSvg ? "Si&ze (PNG):" : "Si&ze:", &dialog);
+        label->setBuddy(size);
+        grid->addWidget(label, row, 0);
         grid->addWidget(size, row, 1);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

@@ -7,7 +7,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/gui/viewer_session.h"
 
@@ -98,6 +100,76 @@ TEST_F(ViewerAdditionsGui, SavePictureWritesWhatTheMainAndASpotWindowShow) {
     const std::string svg = RunCapture("cat '" + svgPath + "'");
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     EXPECT_GT(svg.size(), 20000u) << "hundreds of spots";
+}
+
+// How wide the strokes of one colour are: every run of that colour across a
+// column and across a row is measured, and a line's width is the shorter way
+// across it, so the smaller of the two medians is the width whichever way the
+// lines run.
+int StrokeWidth(const Image& image, int r, int g, int b) {
+    auto isColour = [&](int x, int y) {
+        const uint8_t* p = image.At(x, y);
+        return p[0] == r && p[1] == g && p[2] == b;
+    };
+    auto medianRun = [&](int lines, int length, bool columns) {
+        std::vector<int> runs;
+        for (int i = 0; i < lines; ++i) {
+            int run = 0;
+            for (int j = 0; j <= length; ++j) {
+                if (j < length && (columns ? isColour(i, j) : isColour(j, i))) {
+                    ++run;
+                } else if (run > 0) {
+                    runs.push_back(run);
+                    run = 0;
+                }
+            }
+        }
+        if (runs.empty()) return 0;
+        std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
+        return runs[runs.size() / 2];
+    };
+    return std::min(medianRun(image.width, image.height, true),
+                    medianRun(image.height, image.width, false));
+}
+
+// Save Picture at four times the window's size widens the strokes with it:
+// the magenta axis line, one pixel wide on the screen, is four pixels wide in
+// the picture, and the primary's focus, a red point of five pixels, twenty.
+TEST_F(ViewerAdditionsGui, APictureFourTimesTheWindowsSizeHasStrokesFourTimesAsWide) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    struct Case {
+        const char* name;
+        int scale;
+        int axisLine, focusPoint;
+    };
+    const Case cases[] = {{"window_size.png", 1, 1, 5}, {"four_times.png", 4, 4, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Focus(run.mainWindow);
+        PressKeys("ctrl+s");
+        const unsigned long dialog = WaitForWindow("Save Picture", 20);
+        ASSERT_NE(dialog, 0u);
+        ASSERT_TRUE(WaitForFocus(dialog));
+        const std::string path = home + "/" + c.name;
+        TypeText(path);
+        PressKeys("alt+z");  // the size box: the window's size first, then 2x to 4x
+        PressKeys("Home");
+        if (c.scale > 1) PressKeys("Down", c.scale - 1);
+        PressKeys("Return");
+        ASSERT_TRUE(FileAppears(path, 60));
+        ASSERT_TRUE(WaitForNoWindow("Save Picture"));
+        Image saved;
+        ASSERT_TRUE(ReadImageFile(path, &saved));
+        ASSERT_EQ(saved.width, c.scale * DrawingArea(run.mainWindow).width);
+        RunCapture("cp '" + path + "' '" + ShotDirectory() + "/stroke_" + c.name + "'");
+        EXPECT_EQ(StrokeWidth(saved, 255, 0, 255), c.axisLine) << "the axis line";
+        // The left third holds no other red: the primary is at the right.
+        const Image left = Crop(saved, {0, 0, saved.width / 3, saved.height});
+        const ScreenRect focus = ColourBox(left, 255, 0, 0);
+        EXPECT_EQ(focus.width, c.focusPoint) << "the primary's focus";
+        EXPECT_EQ(focus.height, c.focusPoint) << "the primary's focus";
+    }
 }
 
 // A modal dialog's own loop draws the program's windows when they are uncovered:
