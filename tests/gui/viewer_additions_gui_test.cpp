@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,83 @@ TEST_F(ViewerAdditionsGui, PrintWritesAPdfWhoseFirstPageHoldsThePicture) {
     EXPECT_GT(CountColour(first, 0, 0, 0, 30), first.width * first.width / 3);
     EXPECT_GT(CountColour(first, 255, 0, 0, 90), 20) << "primary";
     EXPECT_GT(CountColour(first, 0, 255, 255, 90), 20) << "secondary";
+}
+
+// The images of a PDF as pdfimages lists them: size and encoding, a row each.
+struct PdfImage {
+    int width = 0, height = 0;
+    std::string encoding;  // "image" (compressed without loss), "jpeg", ...
+};
+std::vector<PdfImage> PdfImages(const std::string& pdf) {
+    std::istringstream rows(RunCapture("pdfimages -list '" + pdf + "'"));
+    std::vector<PdfImage> images;
+    std::string row;
+    for (int header = 0; header < 2 && std::getline(rows, row); ++header) {}
+    while (std::getline(rows, row)) {
+        std::istringstream fields(row);
+        std::string page, number, type, colour, components, bits;
+        PdfImage image;
+        if (fields >> page >> number >> type >> image.width >> image.height >> colour >>
+            components >> bits >> image.encoding)
+            images.push_back(image);
+    }
+    return images;
+}
+
+// Print to File (PDF) turns the page the way the picture prints larger,
+// centres the picture under the title as wide as the margins allow, and
+// keeps its pixels: the near-square start-up view stands on a portrait page,
+// the view of a window twice as wide as tall lies across a landscape one, and
+// each PDF holds the view at twice its size, compressed without loss.
+TEST_F(ViewerAdditionsGui, PrintTurnsThePageToFitThePictureAndKeepsItsPixels) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    struct Case {
+        const char* name;
+        int windowWidth, windowHeight;  // 0: as the viewer opens
+        bool landscape;
+    };
+    const Case cases[] = {{"print_start_up", 0, 0, false}, {"print_wide", 1000, 500, true}};
+    const std::string pdf = home + "/Catoptrix.pdf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.windowWidth > 0) {
+            Xdotool("windowsize " + std::to_string(run.mainWindow) + " " +
+                    std::to_string(c.windowWidth) + " " + std::to_string(c.windowHeight));
+            ASSERT_TRUE(WaitUntil([&] { return WindowRect(run.mainWindow).height < 600; }, 20,
+                                  "the main window made wide"));
+        }
+        const ScreenRect view = DrawingArea(run.mainWindow);
+        StillPicture(view);
+        unlink(pdf.c_str());
+        Focus(run.mainWindow);
+        ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kPrintItem));
+        const unsigned long dialog = WaitForWindow("Print", 20);
+        ASSERT_NE(dialog, 0u) << "no print dialog";
+        Focus(dialog);
+        PressKeys("Return");
+        ASSERT_TRUE(FileEndsWith(pdf, "%%EOF", 30)) << "no PDF was written";
+        ASSERT_TRUE(WaitForNoWindow("Print"));
+
+        const std::vector<PdfImage> images = PdfImages(pdf);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].encoding, "image") << "the pixels compressed without loss";
+        EXPECT_EQ(images[0].width, 2 * view.width);
+        EXPECT_EQ(images[0].height, 2 * view.height);
+
+        const std::string page = ShotDirectory() + "/" + c.name;
+        RunCapture("pdftoppm -r 40 -png -f 1 -l 1 -singlefile '" + pdf + "' '" + page + "'");
+        Image first;
+        ASSERT_TRUE(ReadImageFile(page + ".png", &first));
+        EXPECT_EQ(first.width > first.height, c.landscape) << first.width << " x " << first.height;
+        // The black field of the view, below the title.
+        const int titleBand = first.height / 12;
+        const ScreenRect field =
+            ColourBox(Crop(first, {0, titleBand, first.width, first.height - titleBand}), 0, 0, 0);
+        EXPECT_GT(field.width, first.width * 85 / 100) << "as wide as the margins allow";
+        const int left = field.x, right = first.width - field.x - field.width;
+        EXPECT_NEAR(left, right, 2) << "centred across the page";
+    }
 }
 
 TEST_F(ViewerAdditionsGui, HelpListsEveryBindingWithTheColoursAndSaysWhatItIs) {
