@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/gui/viewer_session.h"
 
@@ -77,6 +79,69 @@ INSTANTIATE_TEST_SUITE_P(ThreeScreens, WindowFrameGui, ::testing::ValuesIn(kCase
                              std::string name = info.param.screen;
                              name[name.find('x')] = '_';
                              return name + (info.param.windowManager ? "_wm" : "_bare");
+                         });
+
+bool Intersect(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+std::string Describe(const ScreenRect& r) {
+    return std::to_string(r.width) + " x " + std::to_string(r.height) + " at (" +
+           std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
+}
+
+// The analysis windows open beside the topmost spot windows, not under them:
+// with both spot windows open, the Spot Matrix and the Design Report each
+// lie wholly on the screen and meet neither spot window, frames included.
+class AnalysisPlacementGui : public ::testing::TestWithParam<const char*> {
+  protected:
+    void TearDown() override { StopViewer(&run); }
+    ViewerRun run;
+};
+
+TEST_P(AnalysisPlacementGui, TheAnalysisWindowsOpenClearOfTheSpotWindows) {
+    const std::string screen = GetParam();
+    const int screenWidth = std::stoi(screen), screenHeight = std::stoi(screen.substr(5));
+    StartViewer(&run, true, nullptr, screen);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<ScreenRect> spots;
+    for (auto [item, title] :
+         {std::pair{kF1SpotItem, "F1 Spot Diagram"}, std::pair{kF2SpotItem, "F2 Spot Diagram"}}) {
+        Focus(run.mainWindow);
+        ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, item));
+        const unsigned long spot = WaitForWindow(title, 20);
+        ASSERT_NE(spot, 0u) << title;
+        DrawnWindow(spot);
+        spots.push_back(OuterRect(spot, WindowRect(spot)));
+    }
+    for (auto [item, title] : {std::pair{kSpotMatrixItem, "Spot Matrix"},
+                               std::pair{kDesignReportItem, "Design Report"}}) {
+        SCOPED_TRACE(title);
+        Focus(run.mainWindow);
+        ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, item));
+        const unsigned long window = WaitForWindow(title, 20);
+        ASSERT_NE(window, 0u);
+        DrawnWindow(window, "placed_" + screen + "_" + std::to_string(item));
+        const ScreenRect outer = OuterRect(window, WindowRect(window));
+        for (const ScreenRect& spot : spots)
+            EXPECT_FALSE(Intersect(outer, spot))
+                << Describe(outer) << " meets a spot window, " << Describe(spot);
+        EXPECT_GE(outer.x, 0) << Describe(outer);
+        EXPECT_GE(outer.y, 0) << Describe(outer);
+        EXPECT_LE(outer.x + outer.width, screenWidth) << Describe(outer);
+        EXPECT_LE(outer.y + outer.height, screenHeight) << Describe(outer);
+        EXPECT_GE(outer.width, 480) << "a matrix panel needs room";
+    }
+    TakeScreenshot(ShotDirectory() + "/analysis_beside_spots_" + screen + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoScreens, AnalysisPlacementGui,
+                         ::testing::Values("1280x1024", "1366x768"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name[name.find('x')] = '_';
+                             return name;
                          });
 
 }  // namespace
