@@ -202,12 +202,8 @@ TEST_F(FileSavingGui, PrintToFileRefusesALinkAtTheName) {
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
     const size_t before = FindWindows("Catoptrix").size();
-    Focus(run.mainWindow);
-    ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kPrintItem));
-    const unsigned long dialog = WaitForWindow("Print", 20);
-    ASSERT_NE(dialog, 0u) << "no print dialog";
-    Focus(dialog);
-    PressKeys("Return");
+    AcceptPrintDialog(run.mainWindow);
+    ASSERT_FALSE(HasFatalFailure());
     // The print dialog may ask whether to replace the file first.
     auto boxShown = [&] { return FindWindows("Catoptrix").size() > before; };
     ASSERT_TRUE(WaitUntil([&] { return boxShown() || FindWindows("Print").size() > 1; }, 30,

@@ -267,12 +267,8 @@ TEST_F(ViewerAdditionsGui, PrintTurnsThePageToFitThePictureAndKeepsItsPixels) {
         const ScreenRect view = DrawingArea(run.mainWindow);
         StillPicture(view);
         unlink(pdf.c_str());
-        Focus(run.mainWindow);
-        ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kPrintItem));
-        const unsigned long dialog = WaitForWindow("Print", 20);
-        ASSERT_NE(dialog, 0u) << "no print dialog";
-        Focus(dialog);
-        PressKeys("Return");
+        AcceptPrintDialog(run.mainWindow);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(FileEndsWith(pdf, "%%EOF", 30)) << "no PDF was written";
         ASSERT_TRUE(WaitForNoWindow("Print"));
 

@@ -262,6 +262,15 @@ void SaveThroughDialog(unsigned long window, const std::string& keys, const std:
     ASSERT_TRUE(WaitForNoWindow(title));
 }
 
+void AcceptPrintDialog(unsigned long window) {
+    Focus(window);
+    ASSERT_TRUE(ChooseMenu(window, kFileMenu, kPrintItem));
+    const unsigned long dialog = WaitForWindow("Print", 20);
+    ASSERT_NE(dialog, 0u) << "no print dialog";
+    Focus(dialog);
+    PressKeys("Return");
+}
+
 ::testing::AssertionResult FileAppears(const std::string& path, double seconds) {
     return WaitUntil([&] { return access(path.c_str(), R_OK) == 0; }, seconds, "the file " + path);
 }

@@ -129,6 +129,10 @@ class ViewerInTemporaryHome : public ::testing::Test {
 // kept under that name.
 void SaveThroughDialog(unsigned long window, const std::string& keys, const std::string& title,
                        const std::string& path, const std::string& shot = "");
+// File > "Print" in `window`, and the print dialog accepted as it opens: with
+// no printer that is Print to File (PDF) at the name it suggests. A failure is
+// a fatal one of the calling test (check HasFatalFailure).
+void AcceptPrintDialog(unsigned long window);
 // Waits up to `seconds` for a file to exist. The viewer writes its files under
 // a temporary name and renames them into place, so one that exists is whole.
 ::testing::AssertionResult FileAppears(const std::string& path, double seconds);
