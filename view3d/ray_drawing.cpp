@@ -6,8 +6,8 @@
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "palette/palette.h"
+#include "palette/stroke_scale.h"
 #include "view3d/scene_drawing.h"
-#include "view3d/stroke_scale.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "model/records.h"
 #include "palette/palette.h"
-#include "view3d/stroke_scale.h"
+#include "palette/stroke_scale.h"
 
 namespace {
 

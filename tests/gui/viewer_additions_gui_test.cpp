@@ -133,6 +133,29 @@ int StrokeWidth(const Image& image, int r, int g, int b) {
                     medianRun(image.height, image.width, false));
 }
 
+// Save Picture of the focused `window` at `scale` times its size (the size box
+// lists the window's size first, then two to four times it), read back.
+Image SavedAtScale(unsigned long window, const std::string& path, int scale) {
+    Image saved;
+    Focus(window);
+    PressKeys("ctrl+s");
+    const unsigned long dialog = WaitForWindow("Save Picture", 20);
+    EXPECT_NE(dialog, 0u);
+    if (!dialog || !WaitForFocus(dialog)) return saved;
+    TypeText(path);
+    PressKeys("alt+z");
+    PressKeys("Home");
+    if (scale > 1) PressKeys("Down", scale - 1);
+    PressKeys("Return");
+    EXPECT_TRUE(FileAppears(path, 60));
+    EXPECT_TRUE(WaitForNoWindow("Save Picture"));
+    EXPECT_TRUE(ReadImageFile(path, &saved));
+    EXPECT_EQ(saved.width, scale * DrawingArea(window).width);
+    RunCapture("cp '" + path + "' '" + ShotDirectory() + "/stroke_" +
+               path.substr(path.rfind('/') + 1) + "'");
+    return saved;
+}
+
 // Save Picture at four times the window's size widens the strokes with it:
 // the magenta axis line, one pixel wide on the screen, is four pixels wide in
 // the picture, and the primary's focus, a red point of five pixels, twenty.
@@ -147,29 +170,33 @@ TEST_F(ViewerAdditionsGui, APictureFourTimesTheWindowsSizeHasStrokesFourTimesAsW
     const Case cases[] = {{"window_size.png", 1, 1, 5}, {"four_times.png", 4, 4, 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Focus(run.mainWindow);
-        PressKeys("ctrl+s");
-        const unsigned long dialog = WaitForWindow("Save Picture", 20);
-        ASSERT_NE(dialog, 0u);
-        ASSERT_TRUE(WaitForFocus(dialog));
-        const std::string path = home + "/" + c.name;
-        TypeText(path);
-        PressKeys("alt+z");  // the size box: the window's size first, then 2x to 4x
-        PressKeys("Home");
-        if (c.scale > 1) PressKeys("Down", c.scale - 1);
-        PressKeys("Return");
-        ASSERT_TRUE(FileAppears(path, 60));
-        ASSERT_TRUE(WaitForNoWindow("Save Picture"));
-        Image saved;
-        ASSERT_TRUE(ReadImageFile(path, &saved));
-        ASSERT_EQ(saved.width, c.scale * DrawingArea(run.mainWindow).width);
-        RunCapture("cp '" + path + "' '" + ShotDirectory() + "/stroke_" + c.name + "'");
+        const Image saved = SavedAtScale(run.mainWindow, home + "/" + c.name, c.scale);
+        ASSERT_FALSE(HasFailure());
         EXPECT_EQ(StrokeWidth(saved, 255, 0, 255), c.axisLine) << "the axis line";
         // The left third holds no other red: the primary is at the right.
         const Image left = Crop(saved, {0, 0, saved.width / 3, saved.height});
         const ScreenRect focus = ColourBox(left, 255, 0, 0);
         EXPECT_EQ(focus.width, c.focusPoint) << "the primary's focus";
         EXPECT_EQ(focus.height, c.focusPoint) << "the primary's focus";
+    }
+}
+
+// The same in a spot window's picture: the marker crosses, one-pixel lines
+// in ring 0's blue on the screen, are four pixels wide at four times the
+// size, and the Airy circle's two-pixel green line about eight.
+TEST_F(ViewerAdditionsGui, ASpotPictureFourTimesTheWindowsSizeHasStrokesFourTimesAsWide) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF2SpotItem));
+    const unsigned long f2 = WaitForWindow("F2 Spot Diagram", 20);
+    ASSERT_NE(f2, 0u);
+    for (int scale : {1, 4}) {
+        SCOPED_TRACE(scale);
+        const Image saved =
+            SavedAtScale(f2, home + "/f2_" + std::to_string(scale) + "x.png", scale);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(StrokeWidth(saved, 0, 0, 255), scale) << "the marker crosses";
+        EXPECT_EQ(StrokeWidth(saved, 0, 255, 0), 2 * scale) << "the Airy circle";
     }
 }
 

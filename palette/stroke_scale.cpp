@@ -1,6 +1,6 @@
 // At scale 1 the widths reach GL exactly as given (x * 1.0f == x), so the
 // window's own drawing is unchanged.
-#include "view3d/stroke_scale.h"
+#include "palette/stroke_scale.h"
 
 #include <GL/gl.h>
 

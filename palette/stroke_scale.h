@@ -1,7 +1,8 @@
-// Line widths and point sizes of the 3D view are in the window's pixels. A
-// picture drawn n times larger than the window (Save Picture at 2x to 4x)
-// draws them n times wider, so it shows the window's picture, finer, instead
-// of hairlines lost in a field n times as large.
+// Line widths and point sizes of the 3D view and the spot diagrams are in the
+// window's pixels. A picture drawn n times larger than the window (Save
+// Picture at 2x to 4x, Print) draws them n times wider, so it shows the
+// window's picture, finer, instead of hairlines lost in a field n times as
+// large.
 #pragma once
 
 // The factor for the drawing that follows: 1 on the screen.
