@@ -90,6 +90,10 @@ int OpenPopups();
 // the left, items from 0 at the top without the separators. Waits until the
 // menu is on the screen before moving in it; false if it never appeared.
 bool ChooseMenu(unsigned long window, int menu, int item);
+// File > "Print" in `window`, and the print dialog accepted as it opens: with
+// no printer that is Print to File (PDF) at the name it suggests. A failure is
+// a fatal one of the calling test (check HasFatalFailure).
+void AcceptPrintDialog(unsigned long window);
 
 // Frame extents the window manager added around a window (left, right, top, bottom).
 struct FrameExtents {
@@ -129,10 +133,6 @@ class ViewerInTemporaryHome : public ::testing::Test {
 // kept under that name.
 void SaveThroughDialog(unsigned long window, const std::string& keys, const std::string& title,
                        const std::string& path, const std::string& shot = "");
-// File > "Print" in `window`, and the print dialog accepted as it opens: with
-// no printer that is Print to File (PDF) at the name it suggests. A failure is
-// a fatal one of the calling test (check HasFatalFailure).
-void AcceptPrintDialog(unsigned long window);
 // Waits up to `seconds` for a file to exist. The viewer writes its files under
 // a temporary name and renames them into place, so one that exists is whole.
 ::testing::AssertionResult FileAppears(const std::string& path, double seconds);
