@@ -63,12 +63,12 @@ bool LargestStrip(const QRect& free, const QRect& column, const QSize& wanted, c
     return !client->isEmpty();
 }
 
-// The places of the spot windows that are open; null when none is.
-QRect OpenSpotWindows() {
-    QRect column;
-    for (SpotKind kind : {SpotKindF1, SpotKindF2})
-        if (SpotWindowOpen(kind)) column = column.united(QtRect(SpotWindowPlace(kind)));
-    return column;
+// Both spot windows' places while either is open (the other opens topmost at
+// its own place with a key press, over whatever lies there); null while
+// neither is, and the whole screen is free.
+QRect SpotWindowColumn() {
+    if (!SpotWindowOpen(SpotKindF1) && !SpotWindowOpen(SpotKindF2)) return {};
+    return QtRect(SpotWindowPlace(SpotKindF1)).united(QtRect(SpotWindowPlace(SpotKindF2)));
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ void FitOnScreen(QWidget* window, const QSize& wanted) {
         return;
     }
     const QRect free = screen->availableGeometry();
-    const QRect column = OpenSpotWindows();
+    const QRect column = SpotWindowColumn();
     const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
     QRect strip;
     QSize client;

@@ -7,8 +7,8 @@ class QWidget;
 class QSize;
 
 // Resizes `window` to `wanted` and places it on the screen's free area clear
-// of the spot windows that are open: in the largest strip beside, above or
-// below them that holds the window's minimum size. With no spot window open,
-// or where no strip is large enough, it is bounded by the whole free area and
-// centred there. (A spot window opened later takes its fixed place above it.)
+// of the spot windows' places while either is open: in the largest strip
+// beside, above or below them that holds the window's minimum size. With
+// neither open, or where no strip is large enough, it is bounded by the whole
+// free area and centred there.
 void FitOnScreen(QWidget* window, const QSize& wanted);
