@@ -19,6 +19,7 @@
 #include "analysis/spot_analysis.h"
 #include "analysis/spots_csv.h"
 #include "analysis/startup_json.h"
+#include "analysis/wavefront_csv.h"
 #include "design/design_file.h"
 #include "files/file_writer.h"
 #include "files/printable_text.h"
@@ -33,6 +34,9 @@ namespace {
 
 constexpr const char* kProgram = "catoptrix-report";
 constexpr int kMostSweepPlanes = 4001;
+// FIXME: lambda in R; WavelengthInRadii(design) (model/telescope_design.h) once
+// designs carry their scale and wavelength. 550 nm at R = 220 mm.
+constexpr double kAnalysisWavelength = 2.5e-6;
 
 // Every message is one line on standard error, whatever a file put in it.
 int Fail(const std::string& message, int code = 1) {
@@ -140,6 +144,14 @@ int main(int argc, char** argv) {
     if (!o.spotsCsv.empty()) {
         progress.Step("writing " + o.spotsCsv);
         if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots), &error)) return Fail(error);
+    }
+    if (!o.wavefrontCsv.empty()) {
+        progress.Step("writing " + o.wavefrontCsv);
+        const AnalysisOptics optics = AnalysisOptics::FromModel(Model);
+        if (!WriteFileAtomically(o.wavefrontCsv, WavefrontCsv(spots, optics, kAnalysisWavelength),
+                                 &error)) {
+            return Fail(error);
+        }
     }
     if (pictures && !WriteFigures(o, ReportFigures(scene, spots, o.units), progress, &error)) {
         return Fail(error);

@@ -61,6 +61,32 @@ CLI::Validator PatternValue() {
         "0|1|2|3");
 }
 
+// The dense pupil's grid: n x n points, n from 8 to 1024 (even or odd: an
+// odd n puts a point on the axis), digits only.
+constexpr int kFewestPupilSamples = 8;
+constexpr int kMostPupilSamples = 1024;
+CLI::Validator PupilSampleCount() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const bool digits = !text.empty() && text.size() <= 4 &&
+                                text.find_first_not_of("0123456789") == std::string::npos;
+            const int n = digits ? std::atoi(text.c_str()) : 0;
+            if (n >= kFewestPupilSamples && n <= kMostPupilSamples) return {};
+            return fmt::format("takes a whole number from {} to {}, not '{}'", kFewestPupilSamples,
+                               kMostPupilSamples, text);
+        },
+        "N");
+}
+
+// An empty name is a mistake, not "no output".
+CLI::Validator FileName() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return text.empty() ? "takes a file name, not an empty one" : "";
+        },
+        "");
+}
+
 const char* kExamples = R"(
 Examples:
   catoptrix-report                              the design report as text
@@ -69,6 +95,7 @@ Examples:
   catoptrix-report --through-focus              RMS radius across focus, and the best planes
   catoptrix-report --f2-range 5e-5 --f2-step 2e-6 --through-focus
   catoptrix-report --spots-csv spots.csv        every spot at F1 and F2 as CSV
+  catoptrix-report --wavefront-csv opd.csv      the optical path difference of each of those rays
   catoptrix-report --png pictures/              spot diagrams, through focus, section, 3D view
   catoptrix-report --pdf report.pdf             the same pictures as one PDF
   catoptrix-report --pattern 3 --json           the bundles of two crossed diameters
@@ -119,6 +146,14 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
     app.add_option("--pdf", o->pdfFile, "write the figures as one multi-page PDF FILE")
         ->type_name("FILE");
     app.add_flag("--quiet", o->quiet, "no progress line on standard error");
+    app.add_option(
+           "--wavefront-csv", o->wavefrontCsv,
+           "write the OPD (waves) of every ray of --spots-csv, with what blocks it, to FILE")
+        ->type_name("FILE")
+        ->check(FileName());
+    app.add_option("--pupil-samples", o->pupilSamples,
+                   "the dense pupil of the wavefront figures: N x N points (8 to 1024, default 64)")
+        ->check(PupilSampleCount());
 
     try {
         app.parse(argc, argv);

@@ -16,6 +16,8 @@ struct ReportOptions {
     SweepRequest sweep;  // ranges and steps given on the command line (0: default)
     std::string spotsCsv, pngDir, svgDir, pdfFile;
     bool quiet = false;
+    std::string wavefrontCsv;  // the OPD of every spot of the spots CSV
+    int pupilSamples = 64;     // the dense pupil's grid: n x n points over the entrance aperture
 };
 
 // Parses the command line. Returns -1 to go on, or the exit code to end with

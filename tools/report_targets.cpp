@@ -13,6 +13,7 @@ std::vector<ReportTarget> ReportTargets(const ReportOptions& o) {
     std::vector<ReportTarget> targets;
     if (!o.spotsCsv.empty()) targets.push_back({"--spots-csv", o.spotsCsv});
     if (!o.pdfFile.empty()) targets.push_back({"--pdf", o.pdfFile});
+    if (!o.wavefrontCsv.empty()) targets.push_back({"--wavefront-csv", o.wavefrontCsv});
     if (!o.pngDir.empty()) {
         for (const std::string& name : ReportFigureNames())
             targets.push_back({"--png", o.pngDir + "/" + name + ".png"});
