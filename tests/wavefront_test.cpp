@@ -207,6 +207,35 @@ TEST_F(DensePupils, OnTheAxisAreFlatAndObscuredByTheSecondary) {
     }
 }
 
+// The OPD is positive where the path is longer. Beyond the focus the
+// converging wave's rim reaches the plane's axial point by a shorter path
+// than its inner zones: at a plane delta = 1e-4 R past F2 the defocus is
+// delta (1 - cos u) = 1e-4 x 0.01633 R = 0.653 waves at the stop's edge,
+// growing as the pupil radius squared, so the column at 0.954 a lies
+// (0.954^2 - 0.338^2) 0.653 = 0.52 waves below the one at 0.338 a, just
+// outside the shadow; before the focus as far above it.
+TEST_F(DensePupils, AreLongerWhereThePathIsLonger) {
+    const AnalysisOptics optics = AnalysisOptics::FromModel(Model);
+    const int n = 65;  // odd: the middle row runs through the axis
+    for (const double delta : {1e-4, -1e-4}) {
+        const PupilWavefront w =
+            DensePupil(optics, FieldDirection{0.0, kDiagonal}, 2, 1.1 + delta, n, kWavelength, 4);
+        const std::vector<double> row(w.opdWaves.begin() + (n / 2) * n,
+                                      w.opdWaves.begin() + (n / 2 + 1) * n);
+        // Columns 1 and 21: x = -0.954 a and -0.338 a.
+        ASSERT_FALSE(std::isnan(row[1]));
+        ASSERT_FALSE(std::isnan(row[21]));
+        const double rimMinusInner = row[1] - row[21];
+        if (delta > 0.0) {
+            EXPECT_LT(rimMinusInner, -0.4);
+            EXPECT_GT(rimMinusInner, -0.7);
+        } else {
+            EXPECT_GT(rimMinusInner, 0.4);
+            EXPECT_LT(rimMinusInner, 0.7);
+        }
+    }
+}
+
 // Off the axis F2 stays within a small fraction of a wave while F1, corrected
 // for the axis only, gathers coma; the map and the bundle's rays agree on
 // the RMS within the bundle's coarse sampling.
