@@ -16,6 +16,7 @@
 #include "analysis/cairo_canvas.h"
 #include "analysis/report_figures.h"
 #include "analysis/spot_analysis.h"
+#include "bench/run_times.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "pipeline/model_build.h"
@@ -79,38 +80,26 @@ void BM_FiguresToPng(benchmark::State& state) {
 }
 BENCHMARK(BM_FiguresToPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the mean real time of every benchmark for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+// Prints every benchmark against the sequential start-up.
+void PrintRatios(const RunTimesReporter& reporter) {
+    const std::map<std::string, double>& times = reporter.Times();
+    const auto startup = times.find("BM_Startup/real_time");
+    if (startup == times.end()) return;
+    std::printf("\nagainst the sequential start-up (%.1f ms):\n", startup->second);
+    for (const auto& [name, time] : times) {
+        if (name != startup->first) {
+            std::printf("  %-34s %.4f\n", name.c_str(), time / startup->second);
         }
     }
-    void PrintRatios() const {
-        const auto startup = times_.find("BM_Startup/real_time");
-        if (startup == times_.end()) return;
-        std::printf("\nagainst the sequential start-up (%.1f ms):\n", startup->second);
-        for (const auto& [name, time] : times_) {
-            if (name != startup->first) {
-                std::printf("  %-34s %.4f\n", name.c_str(), time / startup->second);
-            }
-        }
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RunTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_times.h"
 #include "model/field_bundles.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
@@ -99,44 +100,33 @@ void BM_AnalysisTracerPerRay(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalysisTracerPerRay)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Keeps the mean real time of every benchmark for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-    }
-    void PrintRatio(const char* what, const char* numerator, const char* denominator) const {
-        const auto n = times_.find(numerator), d = times_.find(denominator);
-        if (n == times_.end() || d == times_.end()) return;
-        std::printf("  %-52s %.4f\n", what, n->second / d->second);
-    }
-    void PrintRatios() const {
-        std::printf("\nratios within this run (%d cores):\n", HardwareThreads());
-        PrintRatio("dense pupil / start-up, one lane", "BM_DensePupil/1/real_time",
-                   "BM_Startup/1/real_time");
-        PrintRatio("dense pupil / start-up, every core", "BM_DensePupil/0/real_time",
-                   "BM_Startup/0/real_time");
-        PrintRatio("dense pupil, every core / one lane", "BM_DensePupil/0/real_time",
-                   "BM_DensePupil/1/real_time");
-        PrintRatio("hit search / analysis tracer, per ray", "BM_HitSearchPerRay/real_time",
-                   "BM_AnalysisTracerPerRay/real_time");
-    }
+void PrintRatio(const RunTimesReporter& reporter, const char* what, const char* numerator,
+                const char* denominator) {
+    const std::map<std::string, double>& times = reporter.Times();
+    const auto n = times.find(numerator), d = times.find(denominator);
+    if (n == times.end() || d == times.end()) return;
+    std::printf("  %-52s %.4f\n", what, n->second / d->second);
+}
 
-  private:
-    std::map<std::string, double> times_;
-};
+void PrintRatios(const RunTimesReporter& r) {
+    std::printf("\nratios within this run (%d cores):\n", HardwareThreads());
+    PrintRatio(r, "dense pupil / start-up, one lane", "BM_DensePupil/1/real_time",
+               "BM_Startup/1/real_time");
+    PrintRatio(r, "dense pupil / start-up, every core", "BM_DensePupil/0/real_time",
+               "BM_Startup/0/real_time");
+    PrintRatio(r, "dense pupil, every core / one lane", "BM_DensePupil/0/real_time",
+               "BM_DensePupil/1/real_time");
+    PrintRatio(r, "hit search / analysis tracer, per ray", "BM_HitSearchPerRay/real_time",
+               "BM_AnalysisTracerPerRay/real_time");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RunTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }
