@@ -5,6 +5,13 @@
 // tertiary, and the quaternary's back in the beam from F1. The start-up's
 // hit search is left as it is; this tracer finds the hits it loses, and it
 // adopts the rays it traced.
+//
+// Sizes: the primary reflects between its hole (innerRadius) and the stop
+// (its semiAperture). Mirrors 2 to 4 reflect as far as their generated
+// profiles reach (the fan runs on past the entrance aperture so that field
+// rays, which meet them a little off the axial beam's footprint, still find
+// them), and their backs shadow the light out to their semi-apertures, the
+// footprints of the axial beam that size them.
 #pragma once
 
 #include <vector>
@@ -18,7 +25,7 @@ enum class Blocker {
     SecondaryShadow,  // the incoming ray meets the back of the secondary
     PrimaryHole,      // the incoming ray falls through the primary's central hole
     QuaternaryBack,   // the beam from F1 meets the back of the quaternary
-    OutsideMirror,    // the ray passes beside a mirror (beyond its rim or its profile)
+    OutsideMirror,    // the ray passes beside a mirror (beyond the stop, or a profile's end)
     PrimaryBack,      // the beam to the tertiary meets the primary outside its hole
 };
 // "none", "secondary", "primary hole", "quaternary back", "outside mirror",
