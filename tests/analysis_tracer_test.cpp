@@ -204,8 +204,9 @@ TEST_F(AnalysisTracer, MeasuresTheCentralObscuration) {
 // the same optical path and the mirrored spot (x, y) -> (-y, -x): a lost
 // ray whose image the search found must match it. A chief ray, blocked by the
 // secondary anyway, lands where the field puts it: its height on the F2 plane
-// in proportion to the field angle, as the 1′ chief ray gives it (to 1 %: so
-// close to the axis the mirrors' design points themselves are rough).
+// in proportion to the field angle, as the 1′ chief ray gives it (to 1 %:
+// within a few fan rays of the axis the design rays turn by almost nothing,
+// and the slopes taken from them are least exact; measured 0.4 % at 0.05′).
 class LostRays : public ModelStateTest {};
 
 TEST_F(LostRays, AreFoundWhereTheLightIsNotBlocked) {
