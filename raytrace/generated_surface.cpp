@@ -65,6 +65,17 @@ GeneratedSurface GeneratedSurface::FromProfileFan(const ModelRecord& model, int 
         s.r_.clear();
         return s;
     }
+    // The design tracer puts the axial ray's point by a formula of its own,
+    // which meets the limit of its off-axis construction only to about 1e-12
+    // (the secondary's vertex lies 1.2e-12 below it): a kink the rays next to
+    // the axis would feel. The vertex is taken as that limit instead, the
+    // even quadratic in r^2 through the next three points at r = 0.
+    if (s.r_.size() >= 4) {
+        const double q1 = s.r_[1] * s.r_[1], q2 = s.r_[2] * s.r_[2], q3 = s.r_[3] * s.r_[3];
+        s.z_[0] = s.z_[1] * (q2 * q3) / ((q1 - q2) * (q1 - q3)) +
+                  s.z_[2] * (q1 * q3) / ((q2 - q1) * (q2 - q3)) +
+                  s.z_[3] * (q1 * q2) / ((q3 - q1) * (q3 - q2));
+    }
     s.maxRadius_ = s.r_.back();
     const auto [low, high] = std::minmax_element(s.z_.begin(), s.z_.end());
     s.zLow_ = *low;

@@ -124,11 +124,13 @@ TEST_F(AnalysisTracer, AgreesWithTheStartUpsTracedRays) {
         }
     }
     EXPECT_GT(compared, 1000);
-    // Measured: 2e-14 R and 3e-8 waves at F1, 1e-8 R and 3e-8 waves at F2 (the
-    // hits on the tertiary and quaternary differ most near the axis, where
-    // the start-up's normals come from nearly parallel work-ray directions).
-    // The analysis needs 1e-4 waves.
-    EXPECT_LT(worstPoint[1], 1e-12);
+    // Measured: 3e-8 waves at both foci; the hits agree to 2e-14 R at F1 but
+    // for the axial rays, which meet the design's own vertex of the secondary
+    // 1.2e-12 below the smooth surface through its other points, and to 1e-8
+    // R at F2 (the hits on the tertiary and quaternary differ most near the
+    // axis, where the start-up's normals come from nearly parallel work-ray
+    // directions). The analysis needs 1e-4 waves.
+    EXPECT_LT(worstPoint[1], 2e-12);
     EXPECT_LT(worstPoint[2], 1e-7);
     EXPECT_LT(worstWaves[1], 1e-6);
     EXPECT_LT(worstWaves[2], 1e-6);
@@ -204,9 +206,9 @@ TEST_F(AnalysisTracer, MeasuresTheCentralObscuration) {
 // the same optical path and the mirrored spot (x, y) -> (-y, -x): a lost
 // ray whose image the search found must match it. A chief ray, blocked by the
 // secondary anyway, lands where the field puts it: its height on the F2 plane
-// in proportion to the field angle, as the 1′ chief ray gives it (to 1 %:
-// within a few fan rays of the axis the design rays turn by almost nothing,
-// and the slopes taken from them are least exact; measured 0.4 % at 0.05′).
+// in proportion to the field angle, as the 1′ chief ray gives it (to 0.1 %:
+// within a few fan rays of the axis the design points are rough at 1e-13;
+// measured 0.03 % at 0.05′).
 class LostRays : public ModelStateTest {};
 
 TEST_F(LostRays, AreFoundWhereTheLightIsNotBlocked) {
@@ -247,7 +249,7 @@ TEST_F(LostRays, AreFoundWhereTheLightIsNotBlocked) {
                         ++lostChief;
                         EXPECT_EQ(ray.blocker, Blocker::SecondaryShadow);
                         EXPECT_NEAR(std::hypot(spot.x, spot.y) / b.angles[c], heightPerArcmin,
-                                    1e-2 * heightPerArcmin);
+                                    1e-3 * heightPerArcmin);
                     } else {
                         EXPECT_EQ(ray.blocker, Blocker::None);
                         const RayRecord& image = table.rings[r][(12 - j + 16) % 16];
