@@ -12,9 +12,17 @@
 #include "spot/spot_statistics.h"
 
 std::string WavefrontCsv(const SpotAnalysis& spots, const AnalysisOptics& optics,
-                         double wavelength) {
-    std::string csv =
-        "focus,bundle,field_arcmin,ring,ray,x_R,y_R,opd_waves,blocker,pupil_area_R2\n";
+                         const ReportUnits& units) {
+    const double wavelength = units.wavelengthR();
+    std::string csv = "focus,bundle,field_arcmin,ring,ray,x_R,y_R,opd_waves,blocker,pupil_area_R2";
+    std::string scale;
+    if (units.physical()) {
+        csv += ",x_mm,y_mm,radius_mm,wavelength_nm";
+        scale = fmt::format(",{},{}", ShortestDouble(units.radiusMm),
+                            ShortestDouble(units.wavelengthNm));
+    }
+    csv += "\n";
+    const double mm = units.layout().perModelUnit;
     for (const FocusAnalysis& f : spots.focus) {
         for (const SpotBundle& b : spots.bundles) {
             const std::string field = ShortestDouble(b.thetaDegrees * kArcminPerDegree);
@@ -29,10 +37,15 @@ std::string WavefrontCsv(const SpotAnalysis& spots, const AnalysisOptics& optics
             for (const BundleSpot& s : SpotsOfBundle(*b.table, SpotStageOf(f.index), f.nominalZ)) {
                 const WavefrontSample& ray =
                     *byRay[static_cast<size_t>(s.ring) * b.table->used + s.ray];
-                csv += fmt::format("{},{},{},{},{},{},{},{},{},{}\n", FocusName(f.index), b.bundle,
+                csv += fmt::format("{},{},{},{},{},{},{},{},{},{}", FocusName(f.index), b.bundle,
                                    field, s.ring, s.ray, ShortestDouble(ray.x),
                                    ShortestDouble(ray.y), ShortestDouble(ray.opdWaves),
                                    BlockerName(ray.blocker), ShortestDouble(ray.pupilArea));
+                if (units.physical()) {
+                    csv += fmt::format(",{},{}{}", ShortestDouble(ray.x * mm),
+                                       ShortestDouble(ray.y * mm), scale);
+                }
+                csv += "\n";
             }
         }
     }

@@ -34,9 +34,6 @@ namespace {
 
 constexpr const char* kProgram = "catoptrix-report";
 constexpr int kMostSweepPlanes = 4001;
-// FIXME: lambda in R; WavelengthInRadii(design) (model/telescope_design.h) once
-// designs carry their scale and wavelength. 550 nm at R = 220 mm.
-constexpr double kAnalysisWavelength = 2.5e-6;
 
 // Every message is one line on standard error, whatever a file put in it.
 int Fail(const std::string& message, int code = 1) {
@@ -105,14 +102,15 @@ int main(int argc, char** argv) {
     }
     if (!StandardOutputIsOpen()) return Fail("standard output is closed: the report would be lost");
 
-    DesignFile design;
+    DesignFile design{"", "", BuiltinDesign()};
     if (!o.designFile.empty() && !ReadDesignFile(o.designFile, design, error))
         return Fail(error, 2);
+    ApplyScaleOptions(&o, &design.design);
 
     ProgressLine progress(o.quiet);
     progress.Step("building the model");
     BuildRequest request;
-    if (!o.designFile.empty()) request.design = design.design;
+    request.design = design.design;
     request.pattern = o.pattern;
     request.lanes = o.threads;
     request.tones = BuildTones::Record;
@@ -143,13 +141,12 @@ int main(int argc, char** argv) {
                                       : ReportText(figures, spots, o.units, o.throughFocus);
     if (!o.spotsCsv.empty()) {
         progress.Step("writing " + o.spotsCsv);
-        if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots), &error)) return Fail(error);
+        if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots, o.units), &error)) return Fail(error);
     }
     if (!o.wavefrontCsv.empty()) {
         progress.Step("writing " + o.wavefrontCsv);
         const AnalysisOptics optics = AnalysisOptics::FromModel(Model);
-        if (!WriteFileAtomically(o.wavefrontCsv, WavefrontCsv(spots, optics, kAnalysisWavelength),
-                                 &error)) {
+        if (!WriteFileAtomically(o.wavefrontCsv, WavefrontCsv(spots, optics, o.units), &error)) {
             return Fail(error);
         }
     }
