@@ -2,6 +2,7 @@
 // bundle's wavefront, so the two files always hold the same rays.
 #include "analysis/wavefront_csv.h"
 
+#include <cassert>
 #include <vector>
 
 #include <fmt/format.h>
@@ -35,8 +36,10 @@ std::string WavefrontCsv(const SpotAnalysis& spots, const AnalysisOptics& optics
             for (const WavefrontSample& ray : w.samples)
                 byRay[static_cast<size_t>(ray.ring) * b.table->used + ray.ray] = &ray;
             for (const BundleSpot& s : SpotsOfBundle(*b.table, SpotStageOf(f.index), f.nominalZ)) {
-                const WavefrontSample& ray =
-                    *byRay[static_cast<size_t>(s.ring) * b.table->used + s.ray];
+                const WavefrontSample* found =
+                    byRay[static_cast<size_t>(s.ring) * b.table->used + s.ray];
+                assert(found && "a ray the start-up traced keeps its own points: it has a sample");
+                const WavefrontSample& ray = *found;
                 csv += fmt::format("{},{},{},{},{},{},{},{},{},{}", FocusName(f.index), b.bundle,
                                    field, s.ring, s.ray, ShortestDouble(ray.x),
                                    ShortestDouble(ray.y), ShortestDouble(ray.opdWaves),

@@ -201,6 +201,7 @@ std::vector<double> PupilAreas(const AnalysisOptics& optics, const RayTable& tab
     const size_t count = static_cast<size_t>(table.count) * table.used;
     std::vector<double> radius(count, NAN), area(count, 0.0);
     for (int r = 0; r < table.count; ++r) {
+        if (table.rings[r] == nullptr) continue;
         for (int j = 0; j < table.used; ++j) {
             const Stage& s = table.rings[r][j].stages[kEntranceStage];
             radius[static_cast<size_t>(r) * table.used + j] =
@@ -209,8 +210,10 @@ std::vector<double> PupilAreas(const AnalysisOptics& optics, const RayTable& tab
     }
     std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t{0});
+    // A ray that misses the primary (NaN) sorts last and owns no area.
+    auto key = [&](size_t i) { return std::isnan(radius[i]) ? INFINITY : radius[i]; };
     std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return radius[a] < radius[b]; });
+                     [&](size_t a, size_t b) { return key(a) < key(b); });
     // Groups of equal radius, in increasing radius.
     std::vector<std::pair<size_t, size_t>> groups;  // [first, last) in `order`
     const double tolerance = kSameRingTolerance * optics.EntranceRadius();
@@ -247,6 +250,7 @@ BundleWavefront TraceBundleWavefront(const AnalysisOptics& optics, const RayTabl
     std::vector<Vec3> lasts;
     double weight = 0.0, sumX = 0.0, sumY = 0.0;
     for (int r = 0; r < table.count; ++r) {
+        if (table.rings[r] == nullptr) continue;
         for (int j = 0; j < table.used; ++j) {
             const RayRecord& record = table.rings[r][j];
             const AnalysisRay ray = optics.TraceBundleRay(record, focus);
