@@ -10,13 +10,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "analysis/cairo_canvas.h"
 #include "analysis/report_figures.h"
 #include "analysis/spot_analysis.h"
-#include "bench/run_times.h"
+#include "bench/ratio_reporter.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "pipeline/model_build.h"
@@ -80,26 +79,13 @@ void BM_FiguresToPng(benchmark::State& state) {
 }
 BENCHMARK(BM_FiguresToPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints every benchmark against the sequential start-up.
-void PrintRatios(const RunTimesReporter& reporter) {
-    const std::map<std::string, double>& times = reporter.Times();
-    const auto startup = times.find("BM_Startup/real_time");
-    if (startup == times.end()) return;
-    std::printf("\nagainst the sequential start-up (%.1f ms):\n", startup->second);
-    for (const auto& [name, time] : times) {
-        if (name != startup->first) {
-            std::printf("  %-34s %.4f\n", name.c_str(), time / startup->second);
-        }
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RunTimesReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter);
+    reporter.PrintRatios("BM_Startup/real_time", "the sequential start-up", 4);
     benchmark::Shutdown();
     return 0;
 }

@@ -7,12 +7,12 @@
 // wavefront analysis stays within twice the build.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "bench/run_times.h"
+#include "bench/ratio_reporter.h"
 #include "model/field_bundles.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
@@ -100,31 +100,32 @@ void BM_AnalysisTracerPerRay(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalysisTracerPerRay)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void PrintRatio(const RunTimesReporter& reporter, const char* what, const char* numerator,
-                const char* denominator) {
-    const std::map<std::string, double>& times = reporter.Times();
-    const auto n = times.find(numerator), d = times.find(denominator);
-    if (n == times.end() || d == times.end()) return;
-    std::printf("  %-52s %.4f\n", what, n->second / d->second);
-}
-
-void PrintRatios(const RunTimesReporter& r) {
+void PrintRatios(const RatioReporter& r) {
+    struct Line {
+        const char* what;
+        const char* numerator;
+        const char* denominator;
+    } lines[] = {
+        {"dense pupil / start-up, one lane", "BM_DensePupil/1/real_time", "BM_Startup/1/real_time"},
+        {"dense pupil / start-up, every core", "BM_DensePupil/0/real_time",
+         "BM_Startup/0/real_time"},
+        {"dense pupil, every core / one lane", "BM_DensePupil/0/real_time",
+         "BM_DensePupil/1/real_time"},
+        {"hit search / analysis tracer, per ray", "BM_HitSearchPerRay/real_time",
+         "BM_AnalysisTracerPerRay/real_time"},
+    };
     std::printf("\nratios within this run (%d cores):\n", HardwareThreads());
-    PrintRatio(r, "dense pupil / start-up, one lane", "BM_DensePupil/1/real_time",
-               "BM_Startup/1/real_time");
-    PrintRatio(r, "dense pupil / start-up, every core", "BM_DensePupil/0/real_time",
-               "BM_Startup/0/real_time");
-    PrintRatio(r, "dense pupil, every core / one lane", "BM_DensePupil/0/real_time",
-               "BM_DensePupil/1/real_time");
-    PrintRatio(r, "hit search / analysis tracer, per ray", "BM_HitSearchPerRay/real_time",
-               "BM_AnalysisTracerPerRay/real_time");
+    for (const Line& l : lines) {
+        const double ratio = r.Ratio(l.numerator, l.denominator);
+        if (!std::isnan(ratio)) std::printf("  %-52s %.4f\n", l.what, ratio);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RunTimesReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatios(reporter);
     benchmark::Shutdown();
