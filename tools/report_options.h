@@ -5,6 +5,7 @@
 
 #include "analysis/spot_analysis.h"
 #include "analysis/units.h"
+#include "prescription/mirror_fit.h"
 
 struct ReportOptions {
     int pattern = 2;         // the viewer's start-up pattern
@@ -16,6 +17,8 @@ struct ReportOptions {
     SweepRequest sweep;  // ranges and steps given on the command line (0: default)
     std::string spotsCsv, pngDir, svgDir, pdfFile;
     bool quiet = false;
+    std::string exportDir;  // --export-mirrors: the mirror export's folder
+    int fitOrder = kDefaultFitOrder;
 };
 
 // Parses the command line. Returns -1 to go on, or the exit code to end with
