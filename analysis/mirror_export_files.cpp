@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kNanometresPerR = kNanometresPerMillimetre;  // times R in mm
-
 std::string D(double value) { return ShortestDouble(value); }
 
 double Radius(const MirrorFit& fit) { return 1.0 / fit.curvature; }
@@ -35,7 +33,7 @@ std::string SagCsv(const MirrorExport& e, int k, const ReportUnits& u) {
         csv += fmt::format("{},{},{},{},{}", p.fanRay, D(p.r), D(p.sag), D(p.slope), D(residual));
         if (u.physical()) {
             csv += fmt::format(",{},{},{}", D(p.r * u.radiusMm), D(p.sag * u.radiusMm),
-                               D(residual * u.radiusMm * kNanometresPerR));
+                               D(residual * u.radiusMm * kNanometresPerMillimetre));
         }
         csv += "\n";
     }
@@ -66,8 +64,9 @@ std::string FitsCsv(const MirrorExport& e, const ReportUnits& u) {
             for (size_t c = 0; c < m.fit.coefficients.size(); ++c) {
                 csv += "," + D(m.fit.coefficients[c] / std::pow(u.radiusMm, PowerOf(c) - 1));
             }
-            csv += fmt::format(",{},{}", D(m.fit.residualRms * u.radiusMm * kNanometresPerR),
-                               D(m.fit.residualPv * u.radiusMm * kNanometresPerR));
+            csv +=
+                fmt::format(",{},{}", D(m.fit.residualRms * u.radiusMm * kNanometresPerMillimetre),
+                            D(m.fit.residualPv * u.radiusMm * kNanometresPerMillimetre));
         }
         csv += "\n";
     }
@@ -88,7 +87,7 @@ std::string ReproductionCsv(const MirrorExport& e, const ReportUnits& u) {
         if (u.physical()) {
             const double um = u.radiusMm * kMicrometresPerMillimetre;
             csv += fmt::format(",{},{},{}", D(f.spotDifferenceF1 * um), D(f.spotDifferenceF2 * um),
-                               D(f.wavefrontDifference * u.radiusMm * kNanometresPerR));
+                               D(f.wavefrontDifference * u.radiusMm * kNanometresPerMillimetre));
         }
         csv += "\n";
     }
@@ -121,8 +120,8 @@ void WriteFitJson(JsonWriter& json, const MirrorFit& fit, const ReportUnits& u) 
     json.NumberField("residualRms", fit.residualRms);
     json.NumberField("residualPv", fit.residualPv);
     if (u.physical()) {
-        json.NumberField("residualRmsNm", fit.residualRms * u.radiusMm * kNanometresPerR);
-        json.NumberField("residualPvNm", fit.residualPv * u.radiusMm * kNanometresPerR);
+        json.NumberField("residualRmsNm", fit.residualRms * u.radiusMm * kNanometresPerMillimetre);
+        json.NumberField("residualPvNm", fit.residualPv * u.radiusMm * kNanometresPerMillimetre);
     }
     json.EndObject();
 }
@@ -138,7 +137,8 @@ std::string ExportJson(const MirrorExport& e, const ReportUnits& u, const std::s
     } else {
         json.Null();
     }
-    json.NumberField("wavelength", kWavelength);
+    json.NumberField("wavelengthR", kWavelength);
+    if (u.physical()) json.NumberField("wavelengthNm", WavelengthNm(u));
     json.IntegerField("fitOrder", e.order);
     json.NumberField("entranceZ", e.entranceZ);
     json.NumberField("stopSemiAperture", e.entranceRadius);

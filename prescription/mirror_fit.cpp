@@ -37,8 +37,8 @@ double SumOfSquares(const SagTable& t, const Conic& q) {
     return std::isnan(sum) ? std::numeric_limits<double>::infinity() : sum;
 }
 
-// The conic through the points' implicit equation; the outermost point's
-// sphere when the table has too little depth for it.
+// The conic through the points' implicit equation; else the sphere of the
+// outermost point's sag, to second order.
 Conic ImplicitConic(const SagTable& t) {
     const Eigen::Index n = static_cast<Eigen::Index>(t.points.size());
     Eigen::MatrixXd m(n, 2);
@@ -51,7 +51,9 @@ Conic ImplicitConic(const SagTable& t) {
     }
     const Eigen::Vector2d x = m.colPivHouseholderQr().solve(rSquared);
     const Conic q{2.0 / x(0), x(1) - 1.0};
-    if (std::isfinite(q.c) && std::isfinite(q.K)) return q;
+    // A flat table has no conic of its own, and a conic that does not reach
+    // the rim would leave the search nowhere to start.
+    if (std::isfinite(q.c) && std::isfinite(q.K) && std::isfinite(SumOfSquares(t, q))) return q;
     const SagPoint& edge = t.points.back();
     return {edge.r > 0.0 ? 2.0 * edge.sag / (edge.r * edge.r) : 0.0, 0.0};
 }

@@ -12,10 +12,10 @@
 namespace {
 
 // The conic's sag in its other algebraic form, (1 - sqrt(1 - k c^2 r^2)) / (k c)
-// with k = 1 + K (the paraboloid, k = 0, as c r^2 / 2).
+// with k = 1 + K (the paraboloid, k = 0, and the plane, c = 0, as c r^2 / 2).
 long double ConicSagOtherForm(long double c, long double K, long double r) {
     const long double k = 1.0L + K;
-    if (k == 0.0L) return c * r * r / 2.0L;
+    if (k == 0.0L || c == 0.0L) return c * r * r / 2.0L;
     return (1.0L - std::sqrt(1.0L - k * c * c * r * r)) / (k * c);
 }
 
@@ -51,6 +51,7 @@ struct ConicCase {
 // Conics with the apertures and curvatures of mirrors of this telescope.
 const ConicCase kConics[] = {
     {"sphere of the primary", -1.0, 0.0, 0.20833333333333334},
+    {"plane", 0.0, 0.0, 0.05},
     {"paraboloid", 2.0, -1.0, 0.07},
     {"hyperboloid", 4.3, -1.77, 0.067},
     {"prolate ellipsoid", -4.2, -0.4, 0.04},

@@ -243,13 +243,13 @@ TEST(ReportToolExport, WithoutAScaleTheExportIsInRAlone) {
 
 TEST(ReportToolExport, TheDesignsNameStaysOnTheHeadersCommentLine) {
     const TempFolder temp;
-    ASSERT_EQ(RunShell("sed 's/^name = .*/name = \"Two\\\\nlines\"/' " +
-                       std::string(CATOPTRIX_DESIGNS_DIR) + "/builtin.toml >" + temp.path() +
-                       "/two.toml")
-                  .exitCode,
-              0);
-    const ToolRun run = RunReport("--quiet --design " + temp.path() + "/two.toml --export-mirrors " +
-                                  temp.path() + "/out");
+    ASSERT_EQ(
+        RunShell("sed 's/^name = .*/name = \"Two\\\\nlines\"/' " +
+                 std::string(CATOPTRIX_DESIGNS_DIR) + "/builtin.toml >" + temp.path() + "/two.toml")
+            .exitCode,
+        0);
+    const ToolRun run = RunReport("--quiet --design " + temp.path() +
+                                  "/two.toml --export-mirrors " + temp.path() + "/out");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string text = ReadWholeFile(temp.path() + "/out/prescription.txt");
     EXPECT_NE(text.find("\n# design: Two\\nlines\n# lengths in R"), std::string::npos) << text;
