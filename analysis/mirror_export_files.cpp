@@ -43,11 +43,11 @@ std::string SagCsv(const MirrorExport& e, int k, const ReportUnits& u) {
 std::string FitsCsv(const MirrorExport& e, const ReportUnits& u) {
     std::string csv = "mirror,surface,vertex_z_R,radius_R,conic,semi_aperture_R";
     for (int n = 4; n <= e.order; n += 2) csv += fmt::format(",A{}_R", n);
-    csv += ",residual_rms_R,residual_pv_R";
+    csv += ",residual_rms_R,residual_pv_R,residual_area_rms_R";
     if (u.physical()) {
         csv += ",vertex_z_mm,radius_mm,semi_aperture_mm";
         for (int n = 4; n <= e.order; n += 2) csv += fmt::format(",A{}_mm", n);
-        csv += ",residual_rms_nm,residual_pv_nm";
+        csv += ",residual_rms_nm,residual_pv_nm,residual_area_rms_nm";
     }
     csv += "\n";
     for (int k = kFirstMirror; k <= kLastMirror; ++k) {
@@ -55,7 +55,8 @@ std::string FitsCsv(const MirrorExport& e, const ReportUnits& u) {
         csv += fmt::format("{},{},{},{},{},{}", MirrorName(k), k, D(m.vertexZ), D(Radius(m.fit)),
                            D(m.fit.conic), D(e.tables[k].semiAperture));
         for (double a : m.fit.coefficients) csv += "," + D(a);
-        csv += fmt::format(",{},{}", D(m.fit.residualRms), D(m.fit.residualPv));
+        csv += fmt::format(",{},{},{}", D(m.fit.residualRms), D(m.fit.residualPv),
+                           D(m.fit.residualAreaRms));
         if (u.physical()) {
             csv +=
                 fmt::format(",{},{},{}", D(m.vertexZ * u.radiusMm), D(Radius(m.fit) * u.radiusMm),
@@ -64,9 +65,9 @@ std::string FitsCsv(const MirrorExport& e, const ReportUnits& u) {
             for (size_t c = 0; c < m.fit.coefficients.size(); ++c) {
                 csv += "," + D(m.fit.coefficients[c] / std::pow(u.radiusMm, PowerOf(c) - 1));
             }
-            csv +=
-                fmt::format(",{},{}", D(m.fit.residualRms * u.radiusMm * kNanometresPerMillimetre),
-                            D(m.fit.residualPv * u.radiusMm * kNanometresPerMillimetre));
+            const double nm = u.radiusMm * kNanometresPerMillimetre;
+            csv += fmt::format(",{},{},{}", D(m.fit.residualRms * nm), D(m.fit.residualPv * nm),
+                               D(m.fit.residualAreaRms * nm));
         }
         csv += "\n";
     }
@@ -119,9 +120,12 @@ void WriteFitJson(JsonWriter& json, const MirrorFit& fit, const ReportUnits& u) 
     json.EndArray();
     json.NumberField("residualRms", fit.residualRms);
     json.NumberField("residualPv", fit.residualPv);
+    json.NumberField("residualAreaRms", fit.residualAreaRms);
     if (u.physical()) {
-        json.NumberField("residualRmsNm", fit.residualRms * u.radiusMm * kNanometresPerMillimetre);
-        json.NumberField("residualPvNm", fit.residualPv * u.radiusMm * kNanometresPerMillimetre);
+        const double nm = u.radiusMm * kNanometresPerMillimetre;
+        json.NumberField("residualRmsNm", fit.residualRms * nm);
+        json.NumberField("residualPvNm", fit.residualPv * nm);
+        json.NumberField("residualAreaRmsNm", fit.residualAreaRms * nm);
     }
     json.EndObject();
 }

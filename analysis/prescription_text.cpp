@@ -56,17 +56,16 @@ std::string Header(const MirrorExport& e, const ReportUnits& u, const std::strin
          "# semi-aperture is the height of the aperture's edge ray on the surface.\n"
          "# The surfaces follow in the order the light meets them; lines starting with #\n"
          "# are comments; each entry is a name and a value.\n";
-    h += "#\n# Fits (sag table minus fit over the mirror's profile points):\n";
+    h += "#\n# Fits (sag table minus fit over the mirror's profile points; the RMS over\n"
+         "# the points and over the mirror's area):\n";
+    const double residualUnit = u.physical() ? u.radiusMm * kNanometresPerMillimetre : 1.0;
+    const char* residualName = u.physical() ? "nm" : "R";
     for (int k = kFirstMirror; k <= kLastMirror; ++k) {
         const MirrorFit& f = e.system.mirrors[k].fit;
-        if (u.physical()) {
-            const double nm = u.radiusMm * kNanometresPerMillimetre;
-            h += fmt::format("#   {:<10} RMS {:.3g} nm, PV {:.3g} nm\n", MirrorName(k),
-                             f.residualRms * nm, f.residualPv * nm);
-        } else {
-            h += fmt::format("#   {:<10} RMS {:.3g} R, PV {:.3g} R\n", MirrorName(k), f.residualRms,
-                             f.residualPv);
-        }
+        h += fmt::format("#   {:<10} RMS {:.3g} {}, over the area {:.3g} {}, PV {:.3g} {}\n",
+                         MirrorName(k), f.residualRms * residualUnit, residualName,
+                         f.residualAreaRms * residualUnit, residualName,
+                         f.residualPv * residualUnit, residualName);
     }
     h += "#\n# The fitted system against the generated one, per field (every field ray of\n"
          "# the report traced through the fits): RMS difference of the spots on the\n"

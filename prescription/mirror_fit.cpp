@@ -223,14 +223,23 @@ MirrorFit FitMirror(const SagTable& t, int order) {
             fit.coefficients.push_back(p.b(k) / rMaxPower);
     }
 
-    double sum = 0.0, low = 0.0, high = 0.0;
-    for (size_t i = 0; i < t.points.size(); ++i) {
-        const double e = t.points[i].sag - FittedSag(fit, t.points[i].r);
+    double sum = 0.0, low = 0.0, high = 0.0, areaSum = 0.0, area = 0.0;
+    const size_t n = t.points.size();
+    for (size_t i = 0; i < n; ++i) {
+        const double r = t.points[i].r;
+        const double e = t.points[i].sag - FittedSag(fit, r);
         sum += e * e;
         low = i == 0 ? e : std::min(low, e);
         high = i == 0 ? e : std::max(high, e);
+        // Half the interval on either side, none beyond the ends.
+        const double inner = i > 0 ? r - t.points[i - 1].r : 0.0;
+        const double outer = i + 1 < n ? t.points[i + 1].r - r : 0.0;
+        const double w = r * (inner + outer) / 2.0;
+        areaSum += w * e * e;
+        area += w;
     }
-    fit.residualRms = std::sqrt(sum / static_cast<double>(t.points.size()));
+    fit.residualRms = std::sqrt(sum / static_cast<double>(n));
     fit.residualPv = high - low;
+    fit.residualAreaRms = area > 0.0 ? std::sqrt(areaSum / area) : fit.residualRms;
     return fit;
 }

@@ -22,6 +22,9 @@ struct MirrorFit {
     // Table sag minus fitted sag over the table's points: the root mean square
     // and the peak to valley (largest minus smallest).
     double residualRms, residualPv;
+    // The root mean square over the mirror's area: each point weighted by the
+    // annulus it stands for, r dr (the trapezoid rule in r).
+    double residualAreaRms;
 };
 
 // The conic's sag and its slope over r, dz/dr / r = c / sqrt(1 - (1 + K) c^2 r^2)

@@ -65,6 +65,11 @@ def test_the_fits_are_numpys_least_squares(tmp_path, order):
         e = z - sag(c, k, a, r)
         assert np.sqrt(np.mean(e**2)) == pytest.approx(float(row["residual_rms_R"]), rel=1e-6), m
         assert e.max() - e.min() == pytest.approx(float(row["residual_pv_R"]), rel=1e-6), m
+        # Over the area: each point weighted by r dr, half an interval either side.
+        dr = np.diff(r)
+        w = r * (np.r_[0, dr] + np.r_[dr, 0]) / 2
+        assert np.sqrt(np.sum(w * e**2) / np.sum(w)) == pytest.approx(
+            float(row["residual_area_rms_R"]), rel=1e-6), m
         # The same sums in another order: alike to a few units in the sag's last place.
         assert np.allclose(t["residual_R"], e, rtol=0, atol=1e-15 * scale), m
         e_numpy = z - sag(c_numpy, k, a_numpy, r)

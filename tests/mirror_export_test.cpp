@@ -93,10 +93,10 @@ TEST_F(MirrorExport_, ThePrimaryIsExportedAsTheUnitSphere) {
 // axis at z = 0.5; plane mirrors 2 to 4 send the light on.
 TEST(FittedSystem, AParaboloidFocusesRaysParallelToTheAxis) {
     FittedSystem s{};
-    s.mirrors[1] = {1.0, {2, -1.0, -1.0, {}, 0.0, 0.0}};
-    s.mirrors[2] = {0.2, {2, 0.0, 0.0, {}, 0.0, 0.0}};
-    s.mirrors[3] = {2.0, {2, 0.0, 0.0, {}, 0.0, 0.0}};
-    s.mirrors[4] = {0.1, {2, 0.0, 0.0, {}, 0.0, 0.0}};
+    s.mirrors[1] = {1.0, {2, -1.0, -1.0, {}, 0.0, 0.0, 0.0}};
+    s.mirrors[2] = {0.2, {2, 0.0, 0.0, {}, 0.0, 0.0, 0.0}};
+    s.mirrors[3] = {2.0, {2, 0.0, 0.0, {}, 0.0, 0.0, 0.0}};
+    s.mirrors[4] = {0.1, {2, 0.0, 0.0, {}, 0.0, 0.0, 0.0}};
     const double starts[][2] = {{0.0, 0.2}, {0.03, 0.04}, {-0.1, 0.15}, {0.0, 0.0}};
     for (const auto& xy : starts) {
         const FittedRay ray = TraceFittedRay(s, {xy[0], xy[1], 0.0}, {0.0, 0.0, 1.0});

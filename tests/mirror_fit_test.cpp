@@ -75,6 +75,7 @@ TEST(MirrorFit, APureConicComesBackExactlyAtEveryOrder) {
             }
             EXPECT_LT(fit.residualRms, 1e-17);
             EXPECT_LT(fit.residualPv, 1e-16);
+            EXPECT_LT(fit.residualAreaRms, 1e-17);
         }
     }
 }
@@ -151,7 +152,7 @@ TEST(MirrorFit, WithTheConicHeldCurvatureAndPolynomialMeetTheirNormalEquations) 
     }
 }
 
-TEST(MirrorFit, ResidualsAreTheTablesRmsAndPeakToValley) {
+TEST(MirrorFit, ResidualsAreTheTablesRmsAreaRmsAndPeakToValley) {
     // Two points off the conic by +1e-9 and -3e-9 among 2001 on it: the conic
     // alone fitted to the rest leaves just those (the outliers move it by far
     // less than they are), so RMS sqrt((1 + 9) / 2001) 1e-9 and PV 4e-9.
@@ -162,6 +163,9 @@ TEST(MirrorFit, ResidualsAreTheTablesRmsAndPeakToValley) {
     const MirrorFit fit = FitMirror(t, 2);
     EXPECT_NEAR(fit.residualRms, 7.0693e-11, 2e-13);
     EXPECT_NEAR(fit.residualPv, 4e-9, 1e-11);
+    // Over the area each point counts r dr (dr = 1e-4): the disc's r^2 / 2 =
+    // 0.02 in all, so sqrt((0.07 1e-4 1e-18 + 0.14 1e-4 9e-18) / 0.02).
+    EXPECT_NEAR(fit.residualAreaRms, 8.15475e-11, 3e-13);
 }
 
 }  // namespace

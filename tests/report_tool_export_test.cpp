@@ -232,7 +232,7 @@ TEST(ReportToolExport, WithoutAScaleTheExportIsInRAlone) {
     const std::string fits = ReadWholeFile(temp.path() + "/fits.csv");
     EXPECT_EQ(fits.substr(0, fits.find('\n')),
               "mirror,surface,vertex_z_R,radius_R,conic,semi_aperture_R,residual_rms_R,"
-              "residual_pv_R");
+              "residual_pv_R,residual_area_rms_R");
     const std::string table = ReadWholeFile(temp.path() + "/sag-secondary.csv");
     EXPECT_EQ(table.substr(0, table.find('\n')), "fan_ray,r_R,sag_R,slope,residual_R");
     const std::string text = ReadWholeFile(temp.path() + "/prescription.txt");
