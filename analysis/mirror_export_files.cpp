@@ -146,6 +146,7 @@ std::string ExportJson(const MirrorExport& e, const ReportUnits& u, const std::s
     json.IntegerField("fitOrder", e.order);
     json.NumberField("entranceZ", e.entranceZ);
     json.NumberField("stopSemiAperture", e.entranceRadius);
+    json.NumberField("primaryHoleRadius", e.primaryHoleRadius);
     json.NumberField("exitAperture", e.exitAperture);
     json.NumberField("f1Z", e.f1Z);
     json.NumberField("f2Z", e.f2Z);

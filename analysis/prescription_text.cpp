@@ -53,7 +53,8 @@ std::string Header(const MirrorExport& e, const ReportUnits& u, const std::strin
     h += "# with c = 1 / radius. A radius is positive when the centre of curvature lies\n"
          "# towards +z from the vertex. thickness is the next surface's z minus this\n"
          "# one's: negative where the light runs towards -z after a mirror.\n"
-         "# semi-aperture is the height of the aperture's edge ray on the surface.\n"
+         "# semi-aperture is the height of the aperture's edge ray on the surface;\n"
+         "# hole-radius the primary's central hole, which the beam to F2 passes.\n"
          "# The surfaces follow in the order the light meets them; lines starting with #\n"
          "# are comments; each entry is a name and a value.\n";
     h += "#\n# Fits (sag table minus fit over the mirror's profile points; the RMS over\n"
@@ -136,6 +137,7 @@ std::string PrescriptionText(const MirrorExport& e, const ReportUnits& u,
                 n += 2;
             }
             text += Entry("semi-aperture", L(e.tables[s.mirror].semiAperture));
+            if (s.mirror == kFirstMirror) text += Entry("hole-radius", L(e.primaryHoleRadius));
         }
         text += "\n";
     }

@@ -18,6 +18,7 @@ MirrorExport ExportMirrors(int order) {
     e.f1NominalZ = F1NominalZ;
     e.f2NominalZ = F2NominalZ;
     e.entranceRadius = Surfaces[kFirstMirror].semiAperture;
+    e.primaryHoleRadius = Surfaces[kFirstMirror].innerRadius;
     e.exitAperture = ExitAperture;
     e.fields = CompareWithGenerated(e.system);
     for (const FieldReproduction& f : e.fields) e.fieldAnglesDegrees.push_back(f.thetaDegrees);

@@ -11,14 +11,15 @@
 #include "prescription/sag_table.h"
 
 struct MirrorExport {
-    int order;                               // highest even power of the fits
-    SagTable tables[kMirrorCount + 1];       // by surface index; [0] unused
-    FittedSystem system;                     // the fits with their vertices
-    double entranceZ;                        // the entrance plane, where the light starts
-    double f1Z, f2Z;                         // the two foci on the axis
-    double f1NominalZ, f2NominalZ;           // the nominal image planes
-    double entranceRadius;                   // the primary's semi-aperture: the aperture stop
-    double exitAperture;                     // sine of the marginal ray's angle at F2
+    int order;                          // highest even power of the fits
+    SagTable tables[kMirrorCount + 1];  // by surface index; [0] unused
+    FittedSystem system;                // the fits with their vertices
+    double entranceZ;                   // the entrance plane, where the light starts
+    double f1Z, f2Z;                    // the two foci on the axis
+    double f1NominalZ, f2NominalZ;      // the nominal image planes
+    double entranceRadius;              // the primary's semi-aperture: the aperture stop
+    double primaryHoleRadius;           // the primary's central hole, through which F2 is reached
+    double exitAperture;                // sine of the marginal ray's angle at F2
     std::vector<double> fieldAnglesDegrees;  // of the field bundles compared
     std::vector<FieldReproduction> fields;
 };

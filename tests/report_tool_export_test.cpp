@@ -195,6 +195,8 @@ TEST_F(ReportToolExportFiles, ThePrescriptionChainsItsSurfacesInMillimetres) {
     EXPECT_NEAR(std::stod(s[1].at("radius")), -220.0, 1e-9);
     EXPECT_NEAR(std::stod(s[1].at("conic")), 0.0, 1e-12);
     EXPECT_NEAR(std::stod(s[1].at("semi-aperture")), 220.0 * 5 / 24, 1e-12);
+    // The mesh's three innermost of twelve rings left open: a quarter of the aperture.
+    EXPECT_NEAR(std::stod(s[1].at("hole-radius")), 220.0 * 5 / 24 / 4, 1e-12);
     const json j = json::parse(File("mirrors.json"));
     for (int k = 1; k <= 4; ++k) {
         const json& fit = j["mirrors"][k - 1]["fit"];
