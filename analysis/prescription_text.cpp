@@ -103,7 +103,7 @@ std::string PrescriptionText(const MirrorExport& e, const ReportUnits& u,
     std::string fields;
     for (double theta : e.fieldAnglesDegrees)
         fields += (fields.empty() ? "" : " ") + ShortestDouble(theta * kArcminPerDegree);
-    text += Entry("fields", (fields.empty() ? std::string("0") : fields) + " arcmin");
+    text += Entry("fields", fields + " arcmin");
     text += Entry("stop", "primary, semi-aperture " + L(e.entranceRadius));
     text += Entry("image-NA", ShortestDouble(e.exitAperture));
     text += Entry("wavelength", u.physical() ? fmt::format("{:.4g} nm", WavelengthNm(u))

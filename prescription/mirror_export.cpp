@@ -21,6 +21,6 @@ MirrorExport ExportMirrors(int order) {
     e.primaryHoleRadius = Surfaces[kFirstMirror].innerRadius;
     e.exitAperture = ExitAperture;
     e.fields = CompareWithGenerated(e.system);
-    for (const FieldReproduction& f : e.fields) e.fieldAnglesDegrees.push_back(f.thetaDegrees);
+    e.fieldAnglesDegrees.assign(FieldAnglesDegrees, FieldAnglesDegrees + kFieldBundleCount);
     return e;
 }

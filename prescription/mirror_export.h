@@ -20,7 +20,7 @@ struct MirrorExport {
     double entranceRadius;              // the primary's semi-aperture: the aperture stop
     double primaryHoleRadius;           // the primary's central hole, through which F2 is reached
     double exitAperture;                // sine of the marginal ray's angle at F2
-    std::vector<double> fieldAnglesDegrees;  // of the field bundles compared
+    std::vector<double> fieldAnglesDegrees;  // the design's fields, whatever the pattern
     std::vector<FieldReproduction> fields;
 };
 

@@ -229,7 +229,10 @@ TEST_F(ReportToolExportFiles, EveryFieldIsReproducedToAFewThousandthsOfAWave) {
 
 TEST(ReportToolExport, WithoutAScaleTheExportIsInRAlone) {
     const TempFolder temp;
-    const ToolRun run = RunReport("--quiet --fit-order 2 --export-mirrors " + temp.path());
+    // Pattern 3 compares the middle field at five azimuths; the prescription
+    // still names the design's five fields.
+    const ToolRun run =
+        RunReport("--quiet --pattern 3 --fit-order 2 --export-mirrors " + temp.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string fits = ReadWholeFile(temp.path() + "/fits.csv");
     EXPECT_EQ(fits.substr(0, fits.find('\n')),
@@ -239,6 +242,7 @@ TEST(ReportToolExport, WithoutAScaleTheExportIsInRAlone) {
     EXPECT_EQ(table.substr(0, table.find('\n')), "fan_ray,r_R,sag_R,slope,residual_R");
     const std::string text = ReadWholeFile(temp.path() + "/prescription.txt");
     EXPECT_NE(text.find("  units          R\n"), std::string::npos);
+    EXPECT_NE(text.find("  fields         0 0.5 1 1.5 2 arcmin\n"), std::string::npos);
     EXPECT_EQ(text.find("A4"), std::string::npos) << "order 2 is the conic alone";
     EXPECT_TRUE(json::parse(ReadWholeFile(temp.path() + "/mirrors.json"))["radiusMm"].is_null());
 }
