@@ -227,6 +227,16 @@ TEST_F(ReportToolExportFiles, EveryFieldIsReproducedToAFewThousandthsOfAWave) {
     }
 }
 
+TEST(ReportToolExport, EveryThreadCountExportsTheSameBytes) {
+    const TempFolder temp;
+    for (const char* threads : {"1", "5"}) {
+        const ToolRun run = RunReport(std::string("--quiet --radius-mm 220 --threads ") + threads +
+                                      " --export-mirrors " + temp.path() + "/" + threads);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    EXPECT_EQ(RunShell("diff -r " + temp.path() + "/1 " + temp.path() + "/5").exitCode, 0);
+}
+
 TEST(ReportToolExport, WithoutAScaleTheExportIsInRAlone) {
     const TempFolder temp;
     // Pattern 3 compares the middle field at five azimuths; the prescription
