@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "analysis/analysis_json.h"
 #include "analysis/prescription_text.h"
 #include "analysis/report_json.h"
 #include "analysis/report_text.h"
@@ -134,15 +135,7 @@ std::string ExportJson(const MirrorExport& e, const ReportUnits& u, const std::s
     JsonWriter json;
     json.BeginObject();
     json.StringField("design", name);
-    json.StringField("lengthUnit", "R");
-    json.Key("radiusMm");
-    if (u.physical()) {
-        json.Number(u.radiusMm);
-    } else {
-        json.Null();
-    }
-    json.NumberField("wavelengthR", kWavelength);
-    if (u.physical()) json.NumberField("wavelengthNm", WavelengthNm(u));
+    WriteUnits(json, u);
     json.IntegerField("fitOrder", e.order);
     json.NumberField("entranceZ", e.entranceZ);
     json.NumberField("stopSemiAperture", e.entranceRadius);

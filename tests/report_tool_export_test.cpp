@@ -120,7 +120,8 @@ std::vector<std::map<std::string, std::string>> CsvRows(const std::string& text)
 
 TEST_F(ReportToolExportFiles, TheJsonHoldsTheFitsAndTablesOfTheCsvFiles) {
     const json j = json::parse(File("mirrors.json"));
-    EXPECT_EQ(j["radiusMm"], 220.0);
+    EXPECT_EQ(j["units"]["radiusMm"], 220.0);
+    EXPECT_EQ(j["units"]["wavelengthNm"], 550.0);
     EXPECT_EQ(j["fitOrder"], 10);
     const auto fits = CsvRows(File("fits.csv"));
     ASSERT_EQ(fits.size(), 4u);
@@ -254,7 +255,8 @@ TEST(ReportToolExport, WithoutAScaleTheExportIsInRAlone) {
     EXPECT_NE(text.find("  units          R\n"), std::string::npos);
     EXPECT_NE(text.find("  fields         0 0.5 1 1.5 2 arcmin\n"), std::string::npos);
     EXPECT_EQ(text.find("A4"), std::string::npos) << "order 2 is the conic alone";
-    EXPECT_TRUE(json::parse(ReadWholeFile(temp.path() + "/mirrors.json"))["radiusMm"].is_null());
+    EXPECT_TRUE(
+        json::parse(ReadWholeFile(temp.path() + "/mirrors.json"))["units"]["radiusMm"].is_null());
 }
 
 TEST(ReportToolExport, TheDesignsNameStaysOnTheHeadersCommentLine) {
