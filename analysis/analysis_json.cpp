@@ -37,13 +37,14 @@ void WriteUnits(JsonWriter& json, const ReportUnits& u) {
     } else {
         json.Null();
     }
-    json.NumberField("wavelengthR", kWavelength);
-    json.Key("wavelengthNm");
-    if (u.physical()) {
-        json.Number(WavelengthNm(u));
-    } else {
-        json.Null();
-    }
+    // The design's wavelength, the analysis's; the spot windows' Airy radii
+    // keep their fixed product, and the wavelength it stands for follows
+    // the scale.
+    json.NumberField("wavelengthR", u.wavelengthR());
+    json.NumberField("wavelengthNm", u.wavelengthNm);
+    json.NumberField("scaleMm", u.scaleMm);
+    json.NumberField("airyProductR", kAiryProduct);
+    json.NumberField("airyProductWavelengthNm", AiryProductWavelengthNm(u));
     json.EndObject();
 }
 

@@ -13,7 +13,6 @@
 #include "analysis/report_text.h"
 #include "analysis/spots_csv.h"
 #include "model/constants.h"
-#include "spot/airy.h"
 
 namespace {
 
@@ -85,7 +84,7 @@ std::string ReproductionCsv(const MirrorExport& e, const ReportUnits& u) {
         csv += fmt::format("{},{},{},{},{},{},{},{},{}", f.bundle,
                            D(f.thetaDegrees * kArcminPerDegree), f.rays, f.lost,
                            D(f.spotDifferenceF1), D(f.spotDifferenceF2), D(f.wavefrontDifference),
-                           D(f.wavefrontDifference / kWavelength), D(f.generatedWavefront));
+                           D(f.wavefrontDifference / u.wavelengthR()), D(f.generatedWavefront));
         if (u.physical()) {
             const double um = u.radiusMm * kMicrometresPerMillimetre;
             csv += fmt::format(",{},{},{}", D(f.spotDifferenceF1 * um), D(f.spotDifferenceF2 * um),
@@ -177,7 +176,7 @@ std::string ExportJson(const MirrorExport& e, const ReportUnits& u, const std::s
         json.NumberField("spotDifferenceF1", f.spotDifferenceF1);
         json.NumberField("spotDifferenceF2", f.spotDifferenceF2);
         json.NumberField("wavefrontDifference", f.wavefrontDifference);
-        json.NumberField("wavefrontDifferenceWaves", f.wavefrontDifference / kWavelength);
+        json.NumberField("wavefrontDifferenceWaves", f.wavefrontDifference / u.wavelengthR());
         json.NumberField("generatedWavefront", f.generatedWavefront);
         json.EndObject();
     }

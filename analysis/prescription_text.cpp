@@ -13,7 +13,6 @@
 #include "analysis/spots_csv.h"
 #include "files/printable_text.h"
 #include "model/constants.h"
-#include "spot/airy.h"
 
 namespace {
 
@@ -43,7 +42,8 @@ std::string Header(const MirrorExport& e, const ReportUnits& u, const std::strin
             "coefficients An in mm^(1-n)\n",
             ShortestDouble(u.radiusMm));
     } else {
-        h += "# lengths in R, the primary's radius of curvature (give --radius-mm for mm); "
+        h += "# lengths in R, the primary's radius of curvature (--radius-mm or the design's "
+             "radius_mm gives mm); "
              "coefficients An in R^(1-n)\n";
     }
     h += "# z runs along the optical axis from the primary's centre of curvature, +z the way\n"
@@ -71,14 +71,14 @@ std::string Header(const MirrorExport& e, const ReportUnits& u, const std::strin
     h += "#\n# The fitted system against the generated one, per field (every field ray of\n"
          "# the report traced through the fits): RMS difference of the spots on the\n"
          "# nominal planes and of the wavefronts at F2 (piston removed), in waves of the\n";
-    h += fmt::format("# wavelength the Airy radii take ({:.6g} R{}):\n", kWavelength,
-                     u.physical() ? fmt::format(", {:.4g} nm", WavelengthNm(u)) : "");
+    h += fmt::format("# design's wavelength ({} nm, {:.6g} R):\n", ShortestDouble(u.wavelengthNm),
+                     u.wavelengthR());
     if (e.fields.empty()) h += "#   no field bundle was traced (pattern 0)\n";
     for (const FieldReproduction& f : e.fields) {
         h += fmt::format("#   {:>4}  F1 spot {}  F2 spot {}  F2 wavefront {:.3g} waves",
                          FieldLabel(f.thetaDegrees), FormatLength(f.spotDifferenceF1, u.spot()),
                          FormatLength(f.spotDifferenceF2, u.spot()),
-                         f.wavefrontDifference / kWavelength);
+                         f.wavefrontDifference / u.wavelengthR());
         if (f.lost > 0) h += fmt::format(" ({} of {} rays missed a fitted mirror)", f.lost, f.rays);
         h += "\n";
     }
@@ -106,8 +106,7 @@ std::string PrescriptionText(const MirrorExport& e, const ReportUnits& u,
     text += Entry("fields", fields + " arcmin");
     text += Entry("stop", "primary, semi-aperture " + L(e.entranceRadius));
     text += Entry("image-NA", ShortestDouble(e.exitAperture));
-    text += Entry("wavelength", u.physical() ? fmt::format("{:.4g} nm", WavelengthNm(u))
-                                             : ShortestDouble(kWavelength) + " R");
+    text += Entry("wavelength", ShortestDouble(u.wavelengthNm) + " nm");
     text += "\n";
 
     const SequenceSurface sequence[] = {

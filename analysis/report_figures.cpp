@@ -27,8 +27,15 @@ std::string SignedLength(double modelLength, const LengthUnit& unit) {
     return fmt::format("{:+.3g} {}", modelLength * unit.perModelUnit, unit.name);
 }
 
+// The scale, the design's wavelength, and the wavelength that the Airy
+// circles drawn (the spot windows' fixed product) stand for at that scale.
 std::string UnitNote(const ReportUnits& units) {
-    return units.physical() ? fmt::format("; R = {:g} mm", units.radiusMm) : "; lengths in R";
+    const std::string airy =
+        fmt::format("Airy radii for λ = {:.4g} nm", AiryProductWavelengthNm(units));
+    return units.physical() ? fmt::format("; R = {:g} mm, λ = {:g} nm; {}", units.radiusMm,
+                                          units.wavelengthNm, airy)
+                            : fmt::format("; lengths in R; λ = {:g} nm at R = {:g} mm; {}",
+                                          units.wavelengthNm, units.scaleMm, airy);
 }
 
 }  // namespace

@@ -90,12 +90,10 @@ void WriteFoci(std::string& out, const SpotAnalysis& spots, const ReportUnits& u
         out += fmt::format("  {:<7}{:<12.5g}{:<18}{:<16}{}\n", FocusName(f.index), f.fNumber,
                            FormatLength(f.airyRadius, spot), length, scale);
     }
-    if (u.physical()) {
-        out += fmt::format("  wavelength the Airy radii imply (1.22 λ = 3.05e-6 R): {:.4g} nm\n",
-                           WavelengthNm(u));
-    } else {
-        out += "  wavelength the Airy radii imply (1.22 λ = 3.05e-6 R): 2.5e-06 R\n";
-    }
+    out += fmt::format(
+        "  Airy radii as the spot windows draw them: 1.22 λ = 3.05e-6 R, "
+        "i.e. λ = {:.4g} nm at R = {:g} mm\n",
+        AiryProductWavelengthNm(u), u.scaleMm);
 }
 
 void WriteLostRays(std::string& out, const StartupFigures& f, const SpotAnalysis& spots) {
@@ -263,6 +261,19 @@ void WriteThroughFocus(std::string& out, const SpotAnalysis& spots, const Report
     }
 }
 
+// The design's wavelength, the one the analysis works at, in nm and in R at
+// the design's scale; an unstated scale is the built-in one, and the lengths
+// stay in R.
+std::string WavelengthLine(const ReportUnits& u) {
+    const std::string wavelength =
+        fmt::format("Wavelength λ = {:g} nm = {:.4g} R", u.wavelengthNm, u.wavelengthR());
+    return u.physical() ? wavelength + "\n"
+                        : fmt::format(
+                              "{} at R = {:g} mm (the built-in scale; --radius-mm "
+                              "gives lengths in mm)\n",
+                              wavelength, u.scaleMm);
+}
+
 // The tables pad every cell, the last one too; lines end at their last figure.
 std::string WithoutTrailingSpaces(const std::string& text) {
     std::string out;
@@ -296,9 +307,10 @@ std::string ReportText(const StartupFigures& f, const SpotAnalysis& spots, const
     out += u.physical()
                ? fmt::format(
                      "Lengths in R, the primary's radius of curvature (R = {:g} mm); "
-                     "spot sizes in µm; field angles in arcminutes\n\n",
+                     "spot sizes in µm; field angles in arcminutes\n",
                      u.radiusMm)
-               : "Lengths in R, the primary's radius of curvature; field angles in arcminutes\n\n";
+               : "Lengths in R, the primary's radius of curvature; field angles in arcminutes\n";
+    out += WavelengthLine(u) + "\n";
     WriteDesign(out, f, u);
     if (spots.bundles.empty()) {
         out += "\nNo ray bundle (pattern 0): no spots.\n";

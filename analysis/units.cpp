@@ -12,8 +12,16 @@ std::string FormatLength(double modelLength, const LengthUnit& unit) {
     return fmt::format("{:.3g} {}", modelLength * unit.perModelUnit, unit.name);
 }
 
-double WavelengthNm(const ReportUnits& units) {
-    return kWavelength * units.radiusMm * kNanometresPerMillimetre;
+ReportUnits ReportUnitsOf(const TelescopeDesign& design) {
+    ReportUnits units;
+    units.radiusMm = design.hasRadiusMm ? design.radiusMm : 0.0;
+    units.scaleMm = design.radiusMm;
+    units.wavelengthNm = design.wavelengthNm;
+    return units;
+}
+
+double AiryProductWavelengthNm(const ReportUnits& units) {
+    return kWavelength * units.scaleMm * kNanometresPerMillimetre;
 }
 
 std::string FieldLabel(double thetaDegrees) {

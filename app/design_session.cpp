@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/spot_window.h"
 #include "files/printable_text.h"
+#include "files/save_folder.h"
 #include "model/ray_tables.h"
 #include "pipeline/model_build.h"
 #include "view3d/camera.h"
@@ -38,6 +39,18 @@ constexpr double kNoticeableSeconds = 0.1;
 std::string FileName(const std::string& p) {
     const std::size_t slash = p.find_last_of('/');
     return PrintableText(slash == std::string::npos ? p : p.substr(slash + 1));
+}
+
+// Where Save Design As starts: in the folder of the last save while it
+// exists, as every save dialog does, so a session's files land together; else
+// at the design's own file, or a new file in the current folder for the
+// built-in design.
+std::string SuggestedDesignFile() {
+    const std::string own = path.empty() ? "design.toml" : path;
+    const std::string lastFolder = RememberedSaveFolder();
+    if (lastFolder.empty()) return own;
+    const std::size_t slash = own.find_last_of('/');
+    return lastFolder + "/" + (slash == std::string::npos ? own : own.substr(slash + 1));
 }
 
 // One message a line, whatever a message quotes.
@@ -193,13 +206,14 @@ void SaveDesignAs(WindowHandle owner) {
                    "Cannot Save Design", MessageBoxOk);
         return;
     }
-    std::string chosen = path.empty() ? "design.toml" : path;
+    std::string chosen = SuggestedDesignFile();
     if (!ChooseFileToSave(owner, "Save Design As", kDesignFilter, chosen)) return;
     std::string error;
     if (!WriteDesignFile(chosen, shown, error)) {
         MessageBox(owner, error, "Cannot Save Design", MessageBoxOk);
         return;
     }
+    RememberSaveFolder(chosen);
     path = chosen;
     saved = shown;
     Notify({});

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/main_context.h"
+#include "palette/stroke_scale.h"
 #include "view3d/scene_drawing.h"
 
 namespace {
@@ -76,6 +77,9 @@ bool RenderOffscreen(int width, int height, void (*draw)(void* context), void* c
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete) {
         glViewport(0, 0, width, height);
+        // Lines and points as many times wider as the picture is larger than
+        // the window (the same aspect, so the widths' ratio is the scale).
+        const ScopedStrokeScale strokes(shown[2] > 0 ? float(width) / float(shown[2]) : 1.0f);
         draw(context);
         ReadPicture(width, height, picture);
     }

@@ -16,7 +16,8 @@ struct RgbaPicture {
 // Runs draw(context) into a width x height buffer of the current GL context and
 // reads it back: the window's back buffer when that is the size of its viewport
 // (nothing is swapped, the window still shows what it showed), else a
-// framebuffer with colour and a 16-bit depth buffer, as the windows have; the
+// framebuffer with colour and a 16-bit depth buffer, as the windows have, its
+// line widths and point sizes widened by width over the window's width; the
 // viewport and the bound framebuffer are then restored. False, with an empty
 // picture, when the context cannot make such a framebuffer.
 bool RenderOffscreen(int width, int height, void (*draw)(void* context), void* context,

@@ -248,15 +248,20 @@ void OpenSpotWindow(SpotKind kind) {
         ShowWindow(*k.handle);  // brings the open window forward
         return;
     }
+    const Rect place = SpotWindowPlace(kind);
+    *k.handle = CreateWindow(ExStyleTopmost, k.className, k.title,
+                             StyleVisible | StyleClipSiblings | StyleOverlappedWindow, place.left,
+                             place.top, place.right - place.left, place.bottom - place.top);
+}
+
+Rect SpotWindowPlace(SpotKind kind) {
     // Square, at the right of the screen, in units of m/1024: 400 wide, at
     // x = 875 and y = 100 (F1) or 550 (F2).
     const double m = SmallerScreenSide();
     const int size = int(m * kSpotWindowSideFraction);
     const int x = int(m * 0.8544921875);
-    const int y = int(m * k.yInScreenUnits);
-    *k.handle =
-        CreateWindow(ExStyleTopmost, k.className, k.title,
-                     StyleVisible | StyleClipSiblings | StyleOverlappedWindow, x, y, size, size);
+    const int y = int(m * ConstantsOf(kind).yInScreenUnits);
+    return {x, y, x + size, y + size};
 }
 
 void CloseSpotWindows() {

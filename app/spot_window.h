@@ -28,6 +28,10 @@ void RegisterSpotWindowClasses();
 // already open it is brought forward instead of a second one being made.
 void OpenSpotWindow(SpotKind kind);
 
+// Where the spot window of that kind opens, frame and title bar included, in
+// screen pixels: the analysis windows open clear of it.
+Rect SpotWindowPlace(SpotKind kind);
+
 // Destroys whichever spot windows are open (the main window is going away).
 void CloseSpotWindows();
 

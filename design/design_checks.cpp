@@ -156,6 +156,22 @@ void CheckApertures(const TelescopeDesign& d, std::vector<std::string>& messages
     }
 }
 
+// The scale and the wavelength do not shape the mirrors, but every figure
+// of the analysis in mm, µm or waves follows from them.
+void CheckScale(const TelescopeDesign& d, std::vector<std::string>& messages) {
+    const struct {
+        const char* key;
+        double value, largest;
+    } scale[] = {{"scale.radius_mm", d.radiusMm, kLargestRadiusMm},
+                 {"scale.wavelength_nm", d.wavelengthNm, kLargestWavelengthNm}};
+    for (const auto& s : scale) {
+        if (!(s.value > 0.0 && s.value <= s.largest)) {
+            messages.push_back(fmt::format("{} = {} is out of range: it must lie in (0, {:g}]",
+                                           s.key, Shown(s.value), s.largest));
+        }
+    }
+}
+
 void CheckPinnedPaths(const TelescopeDesign& d, std::vector<std::string>& messages) {
     if (d.hasPathToF1 && !(std::fabs(d.pathToF1 - AxialPathToF1(d)) <= kPinnedPathTolerance)) {
         messages.push_back(fmt::format(
@@ -449,6 +465,7 @@ std::vector<std::string> CheckDesign(const TelescopeDesign& design) {
     // The axial paths of vertices out of order say nothing about a pin.
     const bool inOrder = messages.empty();
     CheckApertures(design, messages);
+    CheckScale(design, messages);
     if (inOrder) CheckPinnedPaths(design, messages);
     return messages;
 }

@@ -32,6 +32,8 @@ bool* HasF1ToF2(TelescopeDesign&) { return nullptr; }
 bool* HasF2Z(TelescopeDesign& d) { return &d.hasF2Z; }
 bool* HasPathToF1(TelescopeDesign& d) { return &d.hasPathToF1; }
 bool* HasRelayPath(TelescopeDesign& d) { return &d.hasRelayPath; }
+bool* HasRadiusMm(TelescopeDesign& d) { return &d.hasRadiusMm; }
+bool* HasWavelengthNm(TelescopeDesign& d) { return &d.hasWavelengthNm; }
 
 const NumberKey kNumberKeys[] = {
     {"foci", "f1_z", &TelescopeDesign::f1Z, nullptr},
@@ -44,9 +46,11 @@ const NumberKey kNumberKeys[] = {
     {"aperture", "exit_aperture", &TelescopeDesign::exitAperture, nullptr},
     {"paths", "path_to_f1", &TelescopeDesign::pathToF1, HasPathToF1},
     {"paths", "relay_path", &TelescopeDesign::relayPath, HasRelayPath},
+    {"scale", "radius_mm", &TelescopeDesign::radiusMm, HasRadiusMm},
+    {"scale", "wavelength_nm", &TelescopeDesign::wavelengthNm, HasWavelengthNm},
 };
 
-const char* const kTables[] = {"foci", "mirrors", "aperture", "field", "paths"};
+const char* const kTables[] = {"foci", "mirrors", "aperture", "field", "paths", "scale"};
 const char* const kTopLevelStrings[] = {"name", "notes"};
 
 std::string Where(const toml::source_region& at) {
@@ -242,12 +246,16 @@ bool SameDesign(const TelescopeDesign& a, const TelescopeDesign& b) {
         if (!SameBits(a.fieldAnglesArcmin[c], b.fieldAnglesArcmin[c])) return false;
     }
     return a.hasF2Z == b.hasF2Z && a.hasPathToF1 == b.hasPathToF1 &&
-           a.hasRelayPath == b.hasRelayPath;
+           a.hasRelayPath == b.hasRelayPath && a.hasRadiusMm == b.hasRadiusMm &&
+           a.hasWavelengthNm == b.hasWavelengthNm;
 }
 
 bool ParseDesignText(const std::string& text, const std::string& source, DesignFile& file,
                      std::string& error) {
     DesignFile result{};
+    // A design that does not state its scale or wavelength has the built-in's.
+    result.design.radiusMm = kBuiltinRadiusMm;
+    result.design.wavelengthNm = kBuiltinWavelengthNm;
     std::string outside;
     if (!CheckBytesOutsideStrings(text, outside)) {
         error = PrintableText(fmt::format("{}:{}", source, outside));
@@ -315,6 +323,14 @@ std::string FormatDesignText(const DesignFile& file) {
         out += "\n[paths]  # optical paths pinned instead of derived from the vertices\n";
         if (d.hasPathToF1) out += fmt::format("path_to_f1 = {}\n", Number(d.pathToF1));
         if (d.hasRelayPath) out += fmt::format("relay_path = {}\n", Number(d.relayPath));
+    }
+    if (d.hasRadiusMm || d.hasWavelengthNm) {
+        out += "\n[scale]  # the physical size and the light of the analysis\n";
+        if (d.hasRadiusMm) {
+            out += fmt::format("radius_mm = {}  # R, the primary's radius of curvature\n",
+                               Number(d.radiusMm));
+        }
+        if (d.hasWavelengthNm) out += fmt::format("wavelength_nm = {}\n", Number(d.wavelengthNm));
     }
     return out;
 }

@@ -7,11 +7,13 @@
 //   [aperture]    entrance_radius, exit_aperture
 //   [field]       angles_arcmin = [five angles]
 //   [paths]       path_to_f1, relay_path                  optional
+//   [scale]       radius_mm, wavelength_nm                optional
 //
 // Lengths in units of the primary's radius of curvature, z along the axis
-// from its centre of curvature. Reading is strict: an unknown key, a wrong
-// type, a missing key or a value that is not a finite number is an error that
-// names the key.
+// from its centre of curvature; [scale] gives R in mm and the wavelength of
+// the analysis in nm (the built-in 220 mm and 550 nm when left out). Reading
+// is strict: an unknown key, a wrong type, a missing key or a value that is
+// not a finite number is an error that names the key.
 #pragma once
 
 #include <string>

@@ -52,8 +52,9 @@ ReportRun RunReport() {
     run.messages = build.messages;
     if (!run.ok) return run;
     const SpotAnalysis spots = AnalyseSpots(ModelScene(), SweepRequest{});
-    run.text = ReportText(build.figures, spots, ReportUnits());
-    run.csv = SpotsCsv(spots);
+    const ReportUnits units = ReportUnitsOf(run.design);
+    run.text = ReportText(build.figures, spots, units);
+    run.csv = SpotsCsv(spots, units);
     return run;
 }
 

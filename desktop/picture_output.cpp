@@ -3,6 +3,8 @@
 // which replaces the target only once the file is complete.
 #include "desktop/picture_output.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -71,20 +74,54 @@ void Complain(QWidget* parent, const QString& text) {
     ShowPlainMessage(parent, QMessageBox::Warning, "Catoptrix", text);
 }
 
-// The title above the picture, the picture as large as the page allows.
+// The band above the picture that holds its title: one line of 12-point text
+// and as much again below it, in points.
+constexpr double kTitleBandPoints = 28.0;
+
+// The printable area of the page under the title band, in points.
+QSizeF PictureRoom(const QPageLayout& layout) {
+    const QSizeF paint = layout.paintRect(QPageLayout::Point).size();
+    return {paint.width(), std::max(0.0, paint.height() - kTitleBandPoints)};
+}
+
+// How large the picture prints on this layout: its aspect kept, as large as
+// the room under the title allows.
+double PrintedArea(const QPageLayout& layout, const QSize& picture) {
+    const QSizeF fitted = QSizeF(picture).scaled(PictureRoom(layout), Qt::KeepAspectRatio);
+    return fitted.width() * fitted.height();
+}
+
+// The page turned the way the picture prints larger, margins kept: a picture
+// wider than the room is tall lies across the page. The print dialog starts
+// there, so the user can still turn it back.
+void TurnPageToFit(QPrinter& printer, const QSize& picture) {
+    QPageLayout portrait = printer.pageLayout(), landscape = printer.pageLayout();
+    portrait.setOrientation(QPageLayout::Portrait);
+    landscape.setOrientation(QPageLayout::Landscape);
+    printer.setPageOrientation(PrintedArea(landscape, picture) > PrintedArea(portrait, picture)
+                                   ? QPageLayout::Landscape
+                                   : QPageLayout::Portrait);
+}
+
+// The title at the top of the printable area, the picture centred under it
+// as large as the room allows, its pixels kept exactly: a PDF holds them
+// compressed without loss (never as a JPEG, which would smear the one-pixel
+// lines and the black field).
 bool PrintPage(QPagedPaintDevice& device, const QImage& image, const QString& title) {
     QPainter painter;
     if (!painter.begin(&device)) return false;
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     const QRect page = painter.viewport();
     QFont font = painter.font();
     font.setPointSizeF(12);
     painter.setFont(font);
-    const int titleHeight = painter.fontMetrics().height() * 2;
+    const int titleHeight = int(std::lround(kTitleBandPoints * device.logicalDpiY() / 72.0));
     painter.drawText(QRect(page.left(), page.top(), page.width(), titleHeight),
                      Qt::AlignLeft | Qt::AlignTop, title);
-    const QSize room(page.width(), page.height() - titleHeight);
-    const QSize fitted = image.size().scaled(room, Qt::KeepAspectRatio);
-    painter.drawImage(QRect(QPoint(page.left(), page.top() + titleHeight), fitted), image);
+    QRect room(page.left(), page.top() + titleHeight, page.width(), page.height() - titleHeight);
+    QRect placed(QPoint(0, 0), image.size().scaled(room.size(), Qt::KeepAspectRatio));
+    placed.moveCenter(room.center());
+    painter.drawImage(placed, image);
     return painter.end();
 }
 
@@ -141,7 +178,10 @@ bool AskPictureFile(QWidget* parent, const QString& name, int width, int height,
                       scale);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         const int row = grid->rowCount();
-        grid->addWidget(new QLabel(offerSvg ? "Size (PNG):" : "Size:", &dialog), row, 0);
+        // Alt+Z reaches the sizes from the keyboard (Alt+S is the dialog's Save).
+        auto* label = new QLabel(offerSvg ? "Si&ze (PNG):" : "Si&ze:", &dialog);
+        label->setBuddy(size);
+        grid->addWidget(label, row, 0);
         grid->addWidget(size, row, 1);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
@@ -184,6 +224,7 @@ void PrintPictureDialog(const WindowPicture& picture) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromStdString(picture.title));
     SuggestPdfWhenNoPrinter(printer, QString::fromStdString(picture.title));
+    TurnPageToFit(printer, QSize(picture.width, picture.height));
     QPrintDialog dialog(&printer, focus.Parent());
     dialog.setWindowTitle("Print");
     if (dialog.exec() != QDialog::Accepted) return;

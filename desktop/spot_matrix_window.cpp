@@ -176,11 +176,11 @@ class SpotMatrixWindow : public QWidget {
     }
 
     void AddRowControls(QGridLayout* grid, int i, int focus) {
-        grid->addWidget(new QLabel(QString("<b>%1</b>").arg(FocusName(focus))), i, 0);
+        grid->addWidget(new QLabel(QString("<b>%1</b>").arg(FocusName(focus))), 2 * i, 0);
         offsetLabels[i] = new QLabel;
         offsetLabels[i]->setMinimumWidth(260);
-        grid->addWidget(offsetLabels[i], i, 1);
-        grid->addWidget(new QLabel("step"), i, 2);
+        grid->addWidget(offsetLabels[i], 2 * i, 1, 1, 6);
+        grid->addWidget(new QLabel("step"), 2 * i + 1, 1);
         auto* step = new QComboBox;
         steps[i] = step;
         // Steps in tenths of the sweep's step up to ten sweep steps; the sweep
@@ -191,7 +191,7 @@ class SpotMatrixWindow : public QWidget {
                 QString::fromStdString(FormatLength(factor * sweepStep, ReportUnits().spot())),
                 factor * sweepStep);
         step->setCurrentIndex(3);
-        grid->addWidget(step, i, 3);
+        grid->addWidget(step, 2 * i + 1, 2);
         auto* minus = new QPushButton("\u2212 step");
         auto* plus = new QPushButton("+ step");
         auto* nominal = new QPushButton("Nominal");
@@ -201,9 +201,9 @@ class SpotMatrixWindow : public QWidget {
             SetRowOffset(focus, 0.0);
             Refresh();
         });
-        grid->addWidget(minus, i, 4);
-        grid->addWidget(plus, i, 5);
-        grid->addWidget(nominal, i, 6);
+        grid->addWidget(minus, 2 * i + 1, 3);
+        grid->addWidget(plus, 2 * i + 1, 4);
+        grid->addWidget(nominal, 2 * i, 7);
         auto* bundle = new QComboBox;
         bestBundles[i] = bundle;
         for (const SpotBundle& b : SpotBundles(ModelScene()))
@@ -211,10 +211,10 @@ class SpotMatrixWindow : public QWidget {
         auto* best = new QPushButton("Best focus");
         best->setToolTip("Moves the row to the plane of smallest RMS radius of the chosen bundle");
         connect(best, &QPushButton::clicked, [this, focus] { BestFocus(focus); });
-        grid->addWidget(best, i, 7);
-        grid->addWidget(new QLabel("for"), i, 8);
-        grid->addWidget(bundle, i, 9);
-        grid->setColumnStretch(10, 1);
+        grid->addWidget(best, 2 * i + 1, 5);
+        grid->addWidget(new QLabel("for"), 2 * i + 1, 6);
+        grid->addWidget(bundle, 2 * i + 1, 7);
+        grid->setColumnStretch(8, 1);
         // The keys belong to the window's shortcuts, not to a focused control.
         for (QWidget* w : std::initializer_list<QWidget*>{step, minus, plus, nominal, best, bundle})
             w->setFocusPolicy(Qt::NoFocus);

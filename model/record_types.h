@@ -108,6 +108,14 @@ struct TelescopeDesign {
     double pathToF1;
     bool hasRelayPath;
     double relayPath;
+    // The physical scale and the light. The model is in units of R and needs
+    // neither; the analysis works at this wavelength, and the report gives
+    // lengths in mm and µm when the scale is stated (a design without them
+    // has the built-in design's).
+    bool hasRadiusMm;
+    double radiusMm;  // R, the primary's radius of curvature, in mm
+    bool hasWavelengthNm;
+    double wavelengthNm;  // the wavelength of the analysis, in nm
 };
 
 // The design the program has always shown (telescope_design.cpp).

@@ -20,7 +20,19 @@ TelescopeDesign BuiltinDesign() {
     // place lower.
     d.hasRelayPath = true;
     d.relayPath = 0.5200000000000001;
+    d.hasRadiusMm = false;
+    d.radiusMm = kBuiltinRadiusMm;
+    d.hasWavelengthNm = false;
+    d.wavelengthNm = kBuiltinWavelengthNm;
     return d;
+}
+
+double WavelengthInRadii(double wavelengthNm, double radiusMm) {
+    return wavelengthNm / (radiusMm * kNanometresPerMillimetre);
+}
+
+double WavelengthInRadii(const TelescopeDesign& design) {
+    return WavelengthInRadii(design.wavelengthNm, design.radiusMm);
 }
 
 double F2ZOf(const TelescopeDesign& design) {

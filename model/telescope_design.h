@@ -25,6 +25,26 @@ double RelayPathOf(const TelescopeDesign& design);
 double AxialPathToF1(const TelescopeDesign& design);
 double AxialRelayPath(const TelescopeDesign& design);
 
+// The scale and wavelength of the built-in design, which every design has
+// unless it states its own: at R = 220 mm, 550 nm is 2.5e-6 R, the product
+// 1.22 λ = 3.05e-6 R of the spot windows' Airy radii.
+constexpr double kBuiltinRadiusMm = 220.0;
+constexpr double kBuiltinWavelengthNm = 550.0;
+constexpr double kNanometresPerMillimetre = 1e6;
+// The largest scale and wavelength a design or the report takes: a mirror of
+// a thousand kilometres, and light of a millimetre (the reflecting telescopes
+// of millimetre-wave astronomy).
+constexpr double kLargestRadiusMm = 1e9;
+constexpr double kLargestWavelengthNm = 1e6;
+
+// The wavelength in units of R, for every analysis that needs λ. The product
+// R × 1e6 is exact for any R in whole (or binary-fraction) millimetres below
+// 9e9 mm, so the quotient is λ / R correctly rounded: 550 nm at 220 mm gives
+// the very double 3.05e-6 / 1.22 (multiplying by the inexact 1e-6 instead
+// would land one unit in the last place lower).
+double WavelengthInRadii(double wavelengthNm, double radiusMm);
+double WavelengthInRadii(const TelescopeDesign& design);
+
 // The off-axis angles of the five field bundles of the ring pattern, in
 // degrees, are `FieldAnglesDegrees` (records.h), set by SetDesignParameters
 // from the selected design.

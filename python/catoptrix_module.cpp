@@ -175,13 +175,13 @@ void CopyProfiles(const Scene& scene, SceneRecord& r) {
     }
 }
 
-// The report tool's JSON for its default units, without a sweep.
-std::string ReportJson(const StartupFigures& figures, const Scene& scene,
-                       const SpotAnalysis& spots) {
+// The report tool's JSON without options: the design's units, no sweep.
+std::string ReportJson(const StartupFigures& figures, const Scene& scene, const SpotAnalysis& spots,
+                       const TelescopeDesign& design) {
     JsonWriter json;
     json.BeginObject();
     WriteStartupMembers(json, figures, scene);
-    WriteAnalysisMembers(json, spots, ReportUnits{}, false);
+    WriteAnalysisMembers(json, spots, ReportUnitsOf(design), false);
     json.EndObject();
     return json.Text() + "\n";
 }
@@ -204,7 +204,7 @@ SceneRecord BuildScene(const DesignRecord& d, int pattern, int lanes, DesignProb
     const Scene scene = ModelScene();
     r.sceneShiftZ = scene.sceneShiftZ;
     const SpotAnalysis spots = AnalyseSpots(scene, SweepRequest{});
-    r.json = ReportJson(build.figures, scene, spots);
+    r.json = ReportJson(build.figures, scene, spots, d.file.design);
     for (int f = 0; f < 2; ++f) {
         const FocusAnalysis& a = spots.focus[f];
         FocusFigures& out = r.focus[f];
@@ -483,7 +483,9 @@ PYBIND11_MODULE(_catoptrix, m) {
             if (!build.ok) return size_t{0};
             g_standingBuild = 0;
             const Scene scene = ModelScene();
-            return ReportJson(build.figures, scene, AnalyseSpots(scene, SweepRequest{})).size();
+            return ReportJson(build.figures, scene, AnalyseSpots(scene, SweepRequest{}),
+                              d.file.design)
+                .size();
         },
         py::arg("design"), py::arg("pattern"), py::arg("threads"));
 

@@ -11,6 +11,7 @@
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "palette/palette.h"
+#include "palette/stroke_scale.h"
 #include "spot/spot_view.h"
 
 namespace {
@@ -40,7 +41,7 @@ void DrawMarkerCross(const RayRecord& firstRay, const FocusInputs& in) {
     SpotPoint n;
     if (!MarkerCrossCentre(firstRay, in.g, in.nominalZ, &n)) return;
     const double r = in.crossHalfLength;
-    glLineWidth(1.0f);
+    LineWidth(1.0f);
     Line2d(n.x, n.y - r, n.x, n.y + r);
     Line2d(n.x - r, n.y, n.x + r, n.y);
 }
@@ -80,7 +81,7 @@ void SetSpotProjection(double aspect, int index) {
 void DrawSpots(int f) {
     assert((f == 1 || f == 2) && "spot focus is 1 (F1) or 2 (F2)");
     glClear(GL_COLOR_BUFFER_BIT);
-    glPointSize(1.0f);
+    PointSize(1.0f);
     const FocusInputs in = InputsOf(f);
     // The display bundle and field bundle 0 (on axis) in white; the off-axis
     // bundles in the colour of the ring index.
@@ -92,7 +93,7 @@ void DrawSpots(int f) {
 
 void DrawAiryCircle(double cx, double cy, double radius, int type) {
     SetColor(type == 1 ? kRed : type == 2 ? kGreen : kWhite);
-    glLineWidth(2.0f);
+    LineWidth(2.0f);
     SpotSegment segments[kAiryCircleSegments];
     AiryCircleSegments(cx, cy, radius, segments);
     for (const SpotSegment& s : segments) Line2d(s.from.x, s.from.y, s.to.x, s.to.y);

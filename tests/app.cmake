@@ -27,7 +27,8 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
             gui/design_report_gui_test.cpp
     LIBS catoptrix_xharness)
   target_compile_definitions(app_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>"
-                             CATOPTRIX_REPORT_TOOL="$<TARGET_FILE:catoptrix-report>")
+                             CATOPTRIX_REPORT_TOOL="$<TARGET_FILE:catoptrix-report>"
+                             CATOPTRIX_TEST_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/tests/designs")
   target_link_libraries(app_gui_test PRIVATE PkgConfig::GUI_TEST_XCB)
   add_dependencies(app_gui_test catoptrix catoptrix-report)
 
@@ -35,7 +36,8 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   catoptrix_add_test(file_saving_gui_test LABEL gui TIMEOUT 600 EACH_TEST
     SOURCES gui/viewer_session.cpp gui/file_saving_gui_test.cpp
     LIBS catoptrix_xharness PkgConfig::GUI_TEST_XCB)
-  target_compile_definitions(file_saving_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
+  target_compile_definitions(file_saving_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>"
+                             CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
   add_dependencies(file_saving_gui_test catoptrix)
 
   # The viewer copied into an installed layout, beside its gallery.

@@ -144,6 +144,36 @@ TEST_F(ViewerAdditionsTest, SavePictureTakesTheMainWindowsOwnPictureAtAnySize) {
     EXPECT_EQ(DifferentPixels(PictureOf(MainWindow), shown), 0);
 }
 
+// How many pixels of the exact colour a column of the picture holds.
+int ColumnCount(const RgbaPicture& p, int x, int r, int g, int b) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y) {
+        const std::uint8_t* q = &p.rgba[(std::size_t(y) * p.width + x) * 4];
+        n += q[0] == r && q[1] == g && q[2] == b;
+    }
+    return n;
+}
+
+// Larger pictures widen the strokes by their scale, and the window's own
+// drawing keeps its widths: at start-up the magenta axis line crosses the
+// view's left half alone (between the secondary and the primary, two fifths
+// across), one pixel thick on the screen, two at 2x and four at 4x.
+TEST_F(ViewerAdditionsTest, LargerPicturesOfTheViewWidenTheStrokesByTheirScale) {
+    DesktopServices services;
+    services.savePicture = KeepPicture;
+    InstallDesktopServices(services);
+    const WindowPixels shown = PictureOf(MainWindow);
+    SendCommand(MainWindow, IDM_SAVE_PICTURE);
+    for (int scale : {1, 2, 4, 1}) {
+        RgbaPicture picture;
+        ASSERT_TRUE(lastPicture.render(scale * shown.width, scale * shown.height, picture));
+        EXPECT_EQ(ColumnCount(picture, picture.width * 2 / 5, 255, 0, 255), scale) << scale;
+    }
+    SendCommand(MainWindow, IDM_REDRAW);
+    PumpMessages();
+    EXPECT_EQ(DifferentPixels(PictureOf(MainWindow), shown), 0);
+}
+
 TEST_F(ViewerAdditionsTest, PrintAndSavePictureOfASpotWindowTakeItsOwnPicture) {
     DesktopServices services;
     services.savePicture = KeepPicture;

@@ -106,6 +106,18 @@ TEST_F(DesignChecks, FiguresOutOfOrderOrRangeAreRefusedByName) {
              d.pathToF1 = 2.2;
          },
          "paths.path_to_f1 = 2.2 differs from the axial path of the vertices"},
+        {"no scale", [](TelescopeDesign& d) { d.radiusMm = 0; },
+         "scale.radius_mm = 0 is out of range: it must lie in (0, 1e+09]"},
+        {"negative scale", [](TelescopeDesign& d) { d.radiusMm = -220; },
+         "scale.radius_mm = -220 is out of range"},
+        {"scale beyond a thousand kilometres", [](TelescopeDesign& d) { d.radiusMm = 2e9; },
+         "scale.radius_mm = 2000000000 is out of range"},
+        {"no wavelength", [](TelescopeDesign& d) { d.wavelengthNm = 0; },
+         "scale.wavelength_nm = 0 is out of range: it must lie in (0, 1e+06]"},
+        {"wavelength beyond a millimetre", [](TelescopeDesign& d) { d.wavelengthNm = 1.5e6; },
+         "scale.wavelength_nm = 1500000 is out of range"},
+        {"NaN wavelength", [nan](TelescopeDesign& d) { d.wavelengthNm = nan; },
+         "scale.wavelength_nm = undefined (not a number) is out of range"},
     };
     for (const BadDesign& c : cases) {
         TelescopeDesign design = BuiltinDesign();

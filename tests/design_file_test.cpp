@@ -83,6 +83,66 @@ TEST(DesignFile, PathToF1FollowsFromTheVerticesToTheLastBit) {
     EXPECT_TRUE(SameBits(RelayPathOf(BuiltinDesign()), 0.5200000000000001));
 }
 
+// λ in units of R, to the last bit: the quotient is rounded once, so the
+// built-in 550 nm at 220 mm is 2.5e-6 R exactly as the spot windows' product
+// 3.05e-6 / 1.22 rounds (taking 1e-6 as a factor would give 2.4999999999999998e-06).
+TEST(DesignFile, WavelengthInRadiiIsTheWavelengthOverTheScaleRoundedOnce) {
+    const struct {
+        double wavelengthNm, radiusMm, expected;
+    } cases[] = {
+        {550.0, 220.0, 2.5e-06},     {550.0, 2000.0, 2.75e-07}, {656.3, 2000.0, 3.2815e-07},
+        {10600.0, 1000.0, 1.06e-05}, {550.0, 0.001, 0.55},
+    };
+    for (const auto& c : cases) {
+        TelescopeDesign d = BuiltinDesign();
+        d.wavelengthNm = c.wavelengthNm;
+        d.radiusMm = c.radiusMm;
+        EXPECT_TRUE(SameBits(WavelengthInRadii(d), c.expected))
+            << c.wavelengthNm << " nm at " << c.radiusMm << " mm: " << WavelengthInRadii(d);
+    }
+    EXPECT_TRUE(SameBits(WavelengthInRadii(BuiltinDesign()), 2.5e-06));
+}
+
+// [scale] is optional: without it a design has the built-in 220 mm and 550 nm
+// and writes no [scale]; a key it states is marked stated (a stated R puts
+// the report's lengths in mm), and writes and reads back to the same bits.
+TEST(DesignFile, ScaleKeysAreOptionalAndReadBackBitForBit) {
+    const struct {
+        const char* scale;
+        bool hasRadius;
+        double radiusMm;
+        bool hasWavelength;
+        double wavelengthNm;
+    } cases[] = {
+        {"", false, 220.0, false, 550.0},
+        {"[scale]\nradius_mm = 2000\nwavelength_nm = 656.3\n", true, 2000.0, true, 656.3},
+        {"[scale]\nradius_mm = 220.00000000000003\n", true, 220.00000000000003, false, 550.0},
+        {"[scale]\nwavelength_nm = 1.0e4\n", false, 220.0, true, 10000.0},
+    };
+    for (const auto& c : cases) {
+        DesignFile file;
+        std::string error;
+        ASSERT_TRUE(ParseDesignText(std::string(kValidDesignText) + c.scale, "s.toml", file, error))
+            << c.scale << ": " << error;
+        EXPECT_EQ(file.design.hasRadiusMm, c.hasRadius) << c.scale;
+        EXPECT_TRUE(SameBits(file.design.radiusMm, c.radiusMm)) << c.scale;
+        EXPECT_EQ(file.design.hasWavelengthNm, c.hasWavelength) << c.scale;
+        EXPECT_TRUE(SameBits(file.design.wavelengthNm, c.wavelengthNm)) << c.scale;
+        const std::string written = FormatDesignText(file);
+        EXPECT_EQ(written.find("[scale]") != std::string::npos, c.hasRadius || c.hasWavelength)
+            << written;
+        DesignFile back;
+        ASSERT_TRUE(ParseDesignText(written, "w.toml", back, error)) << written << error;
+        EXPECT_TRUE(SameDesign(back.design, file.design)) << written;
+        EXPECT_TRUE(SameBits(back.design.radiusMm, c.radiusMm)) << written;
+        EXPECT_TRUE(SameBits(back.design.wavelengthNm, c.wavelengthNm)) << written;
+    }
+    // Stating the built-in scale is not the same design as leaving it out.
+    TelescopeDesign stated = BuiltinDesign();
+    stated.hasRadiusMm = true;
+    EXPECT_FALSE(SameDesign(stated, BuiltinDesign()));
+}
+
 TEST(DesignFile, SavedDesignReadsBackBitForBit) {
     TempDir dir;
     DesignFile odd;
@@ -162,6 +222,12 @@ TEST(DesignFile, EveryMalformedFileGetsOneMessageNamingTheFault) {
          "-9223372036854775808 is not exactly a double"},
         {"escape sequence in a key", DesignVariant("name =", "\"\\u001b[2J\" = 1\nname ="),
          "unknown key '\\x1B[2J' (line 1, column 1)"},
+        {"scale as a string", std::string(kValidDesignText) + "[scale]\nradius_mm = \"220\"\n",
+         "scale.radius_mm (line 15, column 13): expected a number, found a string"},
+        {"infinite wavelength", std::string(kValidDesignText) + "[scale]\nwavelength_nm = inf\n",
+         "scale.wavelength_nm (line 15, column 17): must be a finite number, not inf"},
+        {"unknown key in the scale", std::string(kValidDesignText) + "[scale]\nradius = 220\n",
+         "unknown key 'scale.radius' (line 15, column 1)"},
         {"absurdly long name", DesignVariant("\"test\"", "\"" + std::string(70000, 'x') + "\""),
          "name (line 1, column 8): longer than 65536 bytes"},
     };

@@ -103,6 +103,10 @@ TEST_F(DesignReportTest, BadFilesAndBadDesignsExitNonZeroWithTheirMessageAndNoRe
         {"entrance out of range",
          DesignVariant("entrance_radius = 0.20833333333333334", "entrance_radius = 0.9"), 1,
          "aperture.entrance_radius = 0.9 is out of range"},
+        {"scale out of range", std::string(kValidDesignText) + "[scale]\nradius_mm = -220\n", 1,
+         "scale.radius_mm = -220 is out of range: it must lie in (0, 1e+09]"},
+        {"scale as a string", std::string(kValidDesignText) + "[scale]\nwavelength_nm = \"550\"\n",
+         2, "scale.wavelength_nm (line 15, column 17): expected a number, found a string"},
         {"generated mirrors break the sine condition",
          DesignVariant("quaternary_z = 1.0679999999999998", "quaternary_z = 1.0999"), 1,
          "the sine condition at F2 does not hold"},
@@ -115,6 +119,58 @@ TEST_F(DesignReportTest, BadFilesAndBadDesignsExitNonZeroWithTheirMessageAndNoRe
         EXPECT_NE(r.errors.find(c.message), std::string::npos)
             << c.what << ": got \"" << r.errors << "\"";
         EXPECT_EQ(r.output, "") << c.what << ": a report was printed";
+    }
+}
+
+// A design file that states its radius_mm has its lengths in mm as
+// --radius-mm gives them, and the options override the file's scale and
+// wavelength; a file that states only its wavelength keeps its lengths in R.
+TEST_F(DesignReportTest, ADesignsStatedScaleGivesMillimetresAndTheOptionsOverrideIt) {
+    const std::string scaled = CATOPTRIX_TEST_DESIGNS_DIR "/stated-scale.toml";
+    std::ofstream(Path("light.toml"), std::ios::binary)
+        << kValidDesignText << "[scale]\nwavelength_nm = 650\n";
+    const struct {
+        std::string file;
+        const char* options;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {scaled,
+         "--json",
+         {"\"radiusMm\":1000,", "\"scaleMm\":1000,", "\"wavelengthNm\":500,",
+          "\"wavelengthR\":5e-07,", "\"planeZR\":1.1,", "\"planeZMm\":1100,"},
+         {}},
+        {scaled,
+         "--json --radius-mm 2000",
+         {"\"radiusMm\":2000,", "\"wavelengthNm\":500,", "\"planeZMm\":2200,"},
+         {"\"planeZMm\":1100,"}},
+        {scaled,
+         "--json --wavelength-nm 600",
+         {"\"radiusMm\":1000,", "\"wavelengthNm\":600,", "\"wavelengthR\":6e-07,"},
+         {}},
+        {scaled,
+         "",
+         {"(R = 1000 mm); spot sizes in µm", "\nWavelength λ = 500 nm = 5e-07 R\n", "vertex z [mm]",
+          "i.e. λ = 2500 nm at R = 1000 mm\n"},
+         {}},
+        {Path("light.toml"),
+         "--json",
+         {"\"radiusMm\":null,", "\"scaleMm\":220,", "\"wavelengthNm\":650,"},
+         {"planeZMm"}},
+        {Path("light.toml"),
+         "",
+         {"\nWavelength λ = 650 nm = 2.955e-06 R at R = 220 mm (the built-in scale"},
+         {"vertex z [mm]"}},
+    };
+    for (const auto& c : cases) {
+        const CommandResult r =
+            Report(std::string("--quiet ") + c.options + " --design '" + c.file + "'");
+        EXPECT_EQ(r.exitCode, 0) << c.file << " " << c.options << ": " << r.errors;
+        for (const std::string& text : c.present)
+            EXPECT_NE(r.output.find(text), std::string::npos)
+                << c.file << " " << c.options << ": " << text;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(r.output.find(text), std::string::npos)
+                << c.file << " " << c.options << ": " << text;
     }
 }
 

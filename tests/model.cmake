@@ -15,6 +15,8 @@ target_compile_definitions(state_records_test PRIVATE CATOPTRIX_DESIGNS_DIR="${P
 
 catoptrix_add_test(startup_json_test LABEL unit SOURCES startup_json_test.cpp
   LIBS catoptrix_analysis catoptrix_pipeline)
+catoptrix_add_test(report_units_test LABEL unit SOURCES report_units_test.cpp
+  LIBS catoptrix_analysis catoptrix_pipeline)
 catoptrix_add_test(report_tool_test LABEL unit SOURCES report_tool_test.cpp)
 target_compile_definitions(report_tool_test PRIVATE
   CATOPTRIX_REPORT="$<TARGET_FILE:catoptrix-report>"

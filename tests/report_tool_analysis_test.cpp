@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -185,6 +186,76 @@ TEST(ReportToolAnalysis, RadiusInMillimetresScalesTheSweepAndTheDesignTable) {
     EXPECT_NE(text.out.find("  1 primary     220             45.83333"), std::string::npos)
         << text.out;
     EXPECT_EQ(text.out.find(" \n"), std::string::npos) << "no line ends in a space";
+}
+
+// The wavelength is the design's whatever the scale: at R = 2000 mm it stays
+// 550 nm (2.75e-7 R), and only the spot windows' fixed product 1.22 λ =
+// 3.05e-6 R stands for another wavelength there, 5000 nm, which the report
+// names as such.
+TEST(ReportToolAnalysis, TheWavelengthStaysTheDesignsAtAnotherScale) {
+    const json& units = Report("--json --radius-mm 2000")["units"];
+    EXPECT_EQ(units["radiusMm"], 2000);
+    EXPECT_EQ(units["scaleMm"], 2000);
+    EXPECT_EQ(units["wavelengthNm"], 550);
+    EXPECT_EQ(units["wavelengthR"], 2.75e-07);
+    EXPECT_EQ(units["airyProductR"], 3.05e-06);
+    EXPECT_NEAR(units["airyProductWavelengthNm"].get<double>(), 5000.0, 1e-9);
+    const ToolRun text = RunReport("--radius-mm 2000");
+    EXPECT_NE(text.out.find("\nWavelength λ = 550 nm = 2.75e-07 R\n"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\n  Airy radii as the spot windows draw them: 1.22 λ = 3.05e-6 R, "
+                            "i.e. λ = 5000 nm at R = 2000 mm\n"),
+              std::string::npos)
+        << text.out;
+}
+
+// --wavelength-nm sets the analysis's wavelength and nothing else: the spot
+// statistics and Airy radii of the spot windows keep their fixed product.
+TEST(ReportToolAnalysis, WavelengthOptionChangesTheWavelengthAndNoSpotFigure) {
+    const json& red = Report("--json --wavelength-nm 656.3");
+    const json& plain = Report("--json");
+    EXPECT_EQ(red["units"]["wavelengthNm"], 656.3);
+    EXPECT_EQ(red["units"]["wavelengthR"], 2.983181818181818e-06);  // 656.3 / 220e6
+    EXPECT_TRUE(red["units"]["radiusMm"].is_null()) << "a wavelength alone states no scale";
+    EXPECT_EQ(red["statistics"], plain["statistics"]);
+    EXPECT_EQ(red["airyRadius"], plain["airyRadius"]);
+    const json& both = Report("--json --wavelength-nm 10600 --radius-mm 1000")["units"];
+    EXPECT_EQ(both["wavelengthR"], 1.06e-05);
+    EXPECT_NE(
+        RunReport("--wavelength-nm 656.3")
+            .out.find("\nWavelength λ = 656.3 nm = 2.983e-06 R at R = 220 mm (the built-in scale"),
+        std::string::npos);
+}
+
+// With a scale every CSV row also gives the spot in µm and says R and λ;
+// without one the CSV is as it always was (CsvHoldsExactlyTheSpotsOfTheJson).
+TEST(ReportToolAnalysis, CsvWithAScaleAddsMicrometresAndStatesRAndTheWavelength) {
+    const TempFolder temp;
+    const std::string csvPath = temp.path() + "/spots.csv";
+    const ToolRun run = RunReport("--radius-mm 2000 --wavelength-nm 600 --spots-csv " + csvPath);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream csv(ReadWholeFile(csvPath));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "focus,bundle,field_arcmin,ring,ray,x_R,y_R,x_um,y_um,radius_mm,wavelength_nm");
+    int rows = 0;
+    bool offAxis = false;
+    while (std::getline(csv, line)) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 11u) << line;
+        const double x = std::stod(cells[5]), y = std::stod(cells[6]);
+        // 1 R = 2000 mm = 2e6 µm.
+        EXPECT_DOUBLE_EQ(std::stod(cells[7]), x * 2e6) << line;
+        EXPECT_DOUBLE_EQ(std::stod(cells[8]), y * 2e6) << line;
+        EXPECT_EQ(cells[9], "2000") << line;
+        EXPECT_EQ(cells[10], "600") << line;
+        offAxis = offAxis || std::fabs(std::stod(cells[8])) > 1000.0;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 2 * (5 * 112 + 96));
+    EXPECT_TRUE(offAxis) << "the 2′ field lies millimetres off the axis at F2";
 }
 
 // The pictures need a sweep, but only --through-focus puts its tables into

@@ -46,6 +46,14 @@ TEST(ReportToolErrors, BadInputGetsOneLineAndANonZeroExit) {
         {"--radius-mm 1e999", 2, "'1e999' is not a number"},
         {"--radius-mm -5", 2, "above 0"},
         {"--radius-mm 0", 2, "above 0"},
+        {"--radius-mm 2e9", 2, "the radius must be above 0 and at most 1e+09, not 2e9"},
+        {"--wavelength-nm", 2, "--wavelength-nm"},
+        {"--wavelength-nm abc", 2, "'abc' is not a number"},
+        {"--wavelength-nm 550nm", 2, "'550nm' is not a number"},
+        {"--wavelength-nm nan", 2, "'nan' is not a number"},
+        {"--wavelength-nm -550", 2, "above 0"},
+        {"--wavelength-nm 0", 2, "above 0"},
+        {"--wavelength-nm 1.5e6", 2, "the wavelength must be above 0 and at most 1e+06, not 1.5e6"},
         {"--f2-step 0", 2, "above 0"},
         {"--f1-range 2", 2, "at most 1"},
         {"--f2-range 1e-6 --f2-step 1e-5", 2, "must not exceed its range"},
@@ -136,9 +144,9 @@ TEST(ReportToolErrors, HelpListsEveryOptionWithExamplesAndExitsZero) {
     const ToolRun run = RunReport("--help");
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option :
-         {"--json", "--pattern", "--radius-mm", "--through-focus", "--f1-range", "--f1-step",
-          "--f2-range", "--f2-step", "--spots-csv", "--png", "--svg", "--pdf", "--quiet", "--help",
-          "--version", "Examples:"}) {
+         {"--json", "--pattern", "--radius-mm", "--wavelength-nm", "--through-focus", "--f1-range",
+          "--f1-step", "--f2-range", "--f2-step", "--spots-csv", "--png", "--svg", "--pdf",
+          "--quiet", "--help", "--version", "Examples:"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
     EXPECT_TRUE(run.err.empty());

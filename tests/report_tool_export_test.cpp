@@ -238,6 +238,31 @@ TEST(ReportToolExport, EveryThreadCountExportsTheSameBytes) {
     EXPECT_EQ(RunShell("diff -r " + temp.path() + "/1 " + temp.path() + "/5").exitCode, 0);
 }
 
+TEST(ReportToolExport, ADesignThatStatesItsScaleIsExportedInMillimetresAndItsWavelength) {
+    const TempFolder temp;
+    std::ofstream(temp.path() + "/scaled.toml")
+        << ReadWholeFile(std::string(CATOPTRIX_DESIGNS_DIR) + "/builtin.toml")
+        << "[scale]\nradius_mm = 1000.0\nwavelength_nm = 656.3\n";
+    const ToolRun run = RunReport("--quiet --design " + temp.path() +
+                                  "/scaled.toml --export-mirrors " + temp.path() + "/out");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto s = Surfaces(ReadWholeFile(temp.path() + "/out/prescription.txt"));
+    ASSERT_EQ(s.size(), 7u);
+    EXPECT_NEAR(std::stod(s[1].at("radius")), -1000.0, 1e-9);
+    EXPECT_NEAR(std::stod(s[6].at("z")), 1100.0, 1e-9);
+    const std::string text = ReadWholeFile(temp.path() + "/out/prescription.txt");
+    EXPECT_NE(text.find("  wavelength     656.3 nm\n"), std::string::npos) << text;
+    for (const auto& row : CsvRows(ReadWholeFile(temp.path() + "/out/reproduction.csv"))) {
+        // A wave is 656.3 nm, 6.563e-7 R at R = 1 m = 1e9 nm.
+        EXPECT_NEAR(std::stod(row.at("wavefront_difference_waves")),
+                    std::stod(row.at("wavefront_difference_R")) / 6.563e-7,
+                    1e-12 * std::stod(row.at("wavefront_difference_waves")));
+        EXPECT_NEAR(std::stod(row.at("wavefront_difference_nm")),
+                    std::stod(row.at("wavefront_difference_R")) * 1e9,
+                    1e-12 * std::stod(row.at("wavefront_difference_nm")));
+    }
+}
+
 TEST(ReportToolExport, WithoutAScaleTheExportIsInRAlone) {
     const TempFolder temp;
     // Pattern 3 compares the middle field at five azimuths; the prescription

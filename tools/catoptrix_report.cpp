@@ -104,14 +104,15 @@ int main(int argc, char** argv) {
     }
     if (!StandardOutputIsOpen()) return Fail("standard output is closed: the report would be lost");
 
-    DesignFile design;
+    DesignFile design{"", "", BuiltinDesign()};
     if (!o.designFile.empty() && !ReadDesignFile(o.designFile, design, error))
         return Fail(error, 2);
+    ApplyScaleOptions(&o, &design.design);
 
     ProgressLine progress(o.quiet);
     progress.Step("building the model");
     BuildRequest request;
-    if (!o.designFile.empty()) request.design = design.design;
+    request.design = design.design;
     request.pattern = o.pattern;
     request.lanes = o.threads;
     request.tones = BuildTones::Record;
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
                                       : ReportText(figures, spots, o.units, o.throughFocus);
     if (!o.spotsCsv.empty()) {
         progress.Step("writing " + o.spotsCsv);
-        if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots), &error)) return Fail(error);
+        if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots, o.units), &error)) return Fail(error);
     }
     if (exported) {
         progress.Step("writing the mirror export");

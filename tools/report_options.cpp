@@ -80,6 +80,7 @@ Examples:
   catoptrix-report                              the design report as text
   catoptrix-report --json > report.json         the same figures as one JSON object
   catoptrix-report --radius-mm 2000             lengths also in mm, spots in µm, angles in ″
+  catoptrix-report --wavelength-nm 656.3        the analysis at another wavelength
   catoptrix-report --through-focus              RMS radius across focus, and the best planes
   catoptrix-report --f2-range 5e-5 --f2-step 2e-6 --through-focus
   catoptrix-report --spots-csv spots.csv        every spot at F1 and F2 as CSV
@@ -89,7 +90,8 @@ Examples:
   catoptrix-report --design mine.toml           the report of a design file
   catoptrix-report --export-mirrors mirrors/ --radius-mm 220
                                                 sag tables, fits and a prescription of the mirrors
-Lengths of the options are in R, the primary's radius of curvature.
+Lengths of the options are in R, the primary's radius of curvature. Without
+--radius-mm, lengths are in mm when the design file states its radius_mm.
 From Python, the same figures as numpy arrays (scene.to_json() is --json):
   python3 -c 'import catoptrix; help(catoptrix)'
 )";
@@ -116,7 +118,10 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
         ->type_name("FILE");
     app.add_option("--radius-mm", o->units.radiusMm,
                    "the primary's radius of curvature in mm: lengths also in mm, spot sizes in µm")
-        ->check(PositiveLength("the radius", 1e9));
+        ->check(PositiveLength("the radius", kLargestRadiusMm));
+    app.add_option("--wavelength-nm", o->wavelengthNm,
+                   "the wavelength of the analysis in nm (default: the design's, 550 nm built in)")
+        ->check(PositiveLength("the wavelength", kLargestWavelengthNm));
     app.add_flag("--through-focus", o->throughFocus,
                  "RMS and geometric radius across focus, and the plane of smallest RMS per bundle");
     app.add_option("--f1-range", o->sweep.f1.halfRange, "half range of the F1 sweep [R]")
@@ -188,4 +193,16 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
     for (const std::string& w : warnings)
         std::fprintf(stderr, "%s: %s\n", kProgram, PrintableText(w).c_str());
     return -1;
+}
+
+void ApplyScaleOptions(ReportOptions* o, TelescopeDesign* design) {
+    if (o->units.radiusMm > 0.0) {
+        design->hasRadiusMm = true;
+        design->radiusMm = o->units.radiusMm;
+    }
+    if (o->wavelengthNm > 0.0) {
+        design->hasWavelengthNm = true;
+        design->wavelengthNm = o->wavelengthNm;
+    }
+    o->units = ReportUnitsOf(*design);
 }

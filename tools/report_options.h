@@ -12,7 +12,8 @@ struct ReportOptions {
     int threads;             // lanes of the model build; 1 is the sequential reference
     std::string designFile;  // empty: the built-in design
     bool json = false;
-    ReportUnits units;
+    ReportUnits units;          // --radius-mm in units.radiusMm (0: not given); then the run's
+    double wavelengthNm = 0.0;  // --wavelength-nm; 0: the design's
     bool throughFocus = false;
     SweepRequest sweep;  // ranges and steps given on the command line (0: default)
     std::string spotsCsv, pngDir, svgDir, pdfFile;
@@ -25,3 +26,8 @@ struct ReportOptions {
 // at once: 0 after --help or --version (printed to standard output), 2 after
 // one line on standard error for bad input.
 int ParseReportOptions(int argc, char** argv, ReportOptions* options);
+
+// The design with the scale and wavelength of the options in place of its own
+// (for this run only), and the options' units set to the result's: lengths in
+// mm when --radius-mm or the design's file states R.
+void ApplyScaleOptions(ReportOptions* options, TelescopeDesign* design);

@@ -6,6 +6,7 @@
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "palette/palette.h"
+#include "palette/stroke_scale.h"
 #include "view3d/scene_drawing.h"
 
 namespace {
@@ -64,13 +65,13 @@ void DrawDisplayBundle() {
 
 void DrawFieldRay(const RayRecord& ray, int ringColor) {
     if (ShowNormals != 0) {
-        glLineWidth(1.0f);
+        LineWidth(1.0f);
         SetColor(ringColor);
     }
     if (ray.status == 0) return;
     Segments(ray, FirstRaySegment, LastRaySegment);
     if (ShowNormals != 0) {
-        glLineWidth(1.0f);
+        LineWidth(1.0f);
         SetColor(kRed);
         for (int k = 1; k <= 4; ++k) NormalLine(ray, k, 0.2 * Surfaces[k].semiAperture);
     }
@@ -99,14 +100,14 @@ void DrawFieldBundles() {
 
 // Primary focus (red) and centre of curvature (white), then F1 and F2 (cyan).
 void DrawAxisMarkers() {
-    glPointSize(5.0f);
+    PointSize(5.0f);
     glBegin(GL_POINTS);
     SetColor(kRed);
     glVertex3d(0.0, 0.0, PrimaryFocusZ);
     SetColor(kWhite);
     glVertex3d(0.0, 0.0, PrimaryCentreZ);
     glEnd();
-    glPointSize(2.0f);
+    PointSize(2.0f);
     glBegin(GL_POINTS);
     SetColor(kCyan);
     glVertex3d(0.0, 0.0, F1Z);
@@ -118,7 +119,7 @@ void DrawAxisMarkers() {
 void DrawAxisLine() {
     if (FirstRaySegment == 0) return;
     SetColor(kMagenta);
-    glLineWidth(1.0f);
+    LineWidth(1.0f);
     Line({0.0, 0.0, -0.9}, {0.0, 0.0, 0.7});
 }
 
@@ -126,14 +127,14 @@ void DrawAxisLine() {
 void DrawSingleRayDetails() {
     const RayRecord* ray = Ring(&FieldBundlePattern1, 0);
     if (!ray || FieldBundlePattern1.count < 1) return;
-    glLineWidth(1.0f);
+    LineWidth(1.0f);
     SetColor(kBlue);
     if (ray->status != 0) {
         DirectionLine(*ray, 0, 0.3);
         for (int k = 1; k <= 3; ++k) DirectionLine(*ray, k, 0.4 * Surfaces[k].semiAperture);
         DirectionLine(*ray, 4, 0.6 * Surfaces[4].semiAperture);
     }
-    glLineWidth(2.0f);
+    LineWidth(2.0f);
     SetColor(kGreen);
     if (ray->status != 0) {
         for (int k = 1; k <= 4; ++k) NormalLine(*ray, k, 0.4 * Surfaces[k].semiAperture);
@@ -146,7 +147,7 @@ void DrawProfileFan() {
     constexpr int kSegmentColor[5] = {kGrey, kOrange, kMagenta, kCyan, kYellow};
     const RayRecord* fan = Ring(&ProfileFan, 0);
     if (!fan || ProfileFan.stride <= 0) return;
-    glLineWidth(1.0f);
+    LineWidth(1.0f);
     for (int k = 0; k <= 4; ++k) {
         SetColor(kSegmentColor[k]);
         for (int i = 0; i < ProfileFan.used; i += ProfileFan.stride) Segment(fan[i], k);
@@ -163,9 +164,9 @@ int FieldRayColour(int c) {
 }
 
 void DrawRays() {
-    glLineWidth(1.0f);
+    LineWidth(1.0f);
     DrawDisplayBundle();
-    glLineWidth(1.0f);
+    LineWidth(1.0f);
     DrawFieldBundles();
     DrawAxisMarkers();
     DrawAxisLine();

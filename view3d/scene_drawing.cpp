@@ -8,6 +8,7 @@
 
 #include "model/records.h"
 #include "palette/palette.h"
+#include "palette/stroke_scale.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ void DrawScene() {
 }
 
 void DrawMirrors() {
-    glLineWidth(2.0f);
+    LineWidth(2.0f);
     for (int k = 1; k <= 4; ++k) {
         const SurfaceRecord& surface = Surfaces[k];
         SetColor(kBlack);

@@ -12,13 +12,37 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& argv, int keepFd = -1) {
+int launchedPrograms = 0;
+std::map<pid_t, std::string> errorLogs;  // launched program -> its error output
+
+// The end of what a launched program wrote to its error output, on ours.
+void PrintErrorLogOf(pid_t pid) {
+    const auto log = errorLogs.find(pid);
+    if (log == errorLogs.end()) return;
+    std::ifstream in(log->second);
+    std::deque<std::string> tail;
+    for (std::string line; std::getline(in, line);) {
+        tail.push_back(line);
+        if (tail.size() > 80) tail.pop_front();
+    }
+    if (tail.empty()) return;
+    std::fprintf(stderr, "--- the end of %s ---\n", log->second.c_str());
+    for (const std::string& line : tail) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// Starts argv with its output silenced, or with its error output in
+// `errorLog` when one is named.
+pid_t Spawn(const std::vector<std::string>& argv, int keepFd = -1,
+            const std::string& errorLog = std::string()) {
     pid_t pid = fork();
     if (pid != 0) return pid;
     // Child: silence the output unless it is the descriptor we hand over.
@@ -26,6 +50,10 @@ pid_t Spawn(const std::vector<std::string>& argv, int keepFd = -1) {
     if (devNull >= 0) {
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
+    }
+    if (!errorLog.empty()) {
+        const int log = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (log >= 0) dup2(log, STDERR_FILENO);
     }
     for (int fd = 3; fd < 256; ++fd)
         if (fd != keepFd) close(fd);
@@ -108,7 +136,17 @@ pid_t LaunchProgram(const std::string& path, const std::vector<std::string>& arg
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     std::vector<std::string> argv = {path};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return Spawn(argv);
+    // The program's error output goes to a file in the session's runtime
+    // folder, so that a run which ends badly (a sanitizer's report, a fatal
+    // message) can say why in the test's output.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string errorLog;
+    if (runtime && *runtime)
+        errorLog =
+            std::string(runtime) + "/program-" + std::to_string(++launchedPrograms) + ".stderr";
+    const pid_t pid = Spawn(argv, -1, errorLog);
+    if (pid > 0 && !errorLog.empty()) errorLogs[pid] = errorLog;
+    return pid;
 }
 
 bool WaitForExit(pid_t pid, double seconds, int* exitCode) {
@@ -120,6 +158,7 @@ bool WaitForExit(pid_t pid, double seconds, int* exitCode) {
             if (r == pid) {
                 *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
                 ended = true;
+                if (*exitCode != 0) PrintErrorLogOf(pid);
             }
             gone = r < 0;  // not our child (any more): nothing to wait for
             return ended || gone;

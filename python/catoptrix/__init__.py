@@ -35,6 +35,7 @@ _TABLES = {
     "aperture": ("entrance_radius", "exit_aperture"),
     "field": ("angles_arcmin",),
     "paths": ("path_to_f1", "relay_path"),
+    "scale": ("radius_mm", "wavelength_nm"),
 }
 _TABLE_OF = {key: table for table, keys in _TABLES.items() for key in keys}
 # F2 is given one way or the other: setting one drops the other.

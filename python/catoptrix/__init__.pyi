@@ -42,6 +42,8 @@ class Design:
     angles_arcmin: list[float]
     path_to_f1: Optional[float]
     relay_path: Optional[float]
+    radius_mm: Optional[float]  # None: not stated (220 mm)
+    wavelength_nm: Optional[float]  # None: not stated (550 nm)
 
 class FocusFigures(TypedDict):
     plane_z: float

@@ -32,6 +32,17 @@ def test_json_is_the_report_tools_byte_for_byte(case):
     assert scene.to_json() == report("--json", *design_args(path, pattern)).stdout
 
 
+def test_json_of_a_design_with_its_own_scale_is_the_report_tools(tmp_path):
+    # A stated radius puts the report's lengths in mm; the module's JSON follows.
+    design = catoptrix.Design.builtin().replace(radius_mm=1000.0, wavelength_nm=650.0)
+    assert (design.radius_mm, design.wavelength_nm) == (1000.0, 650.0)
+    path = tmp_path / "scaled.toml"
+    design.save(path)
+    expected = report("--json", "--design", path).stdout
+    assert '"radiusMm":1000,' in expected and '"wavelengthNm":650,' in expected
+    assert catoptrix.build(design).to_json() == expected
+
+
 @pytest.mark.parametrize("path", [None, *GALLERY], ids=lambda p: p.stem if p else "builtin")
 def test_spots_are_the_csv_spots_bit_for_bit(path, tmp_path):
     out = tmp_path / "spots.csv"

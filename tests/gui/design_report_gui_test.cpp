@@ -76,4 +76,32 @@ TEST_F(DesignReportGui, IsTheReportToolsTextThenTheCurrentPlanesAndSavesTextAndC
     EXPECT_EQ(FileText(home + "/spots.csv"), FileText(home + "/tool.csv"));
 }
 
+// A design that states its scale is reported in mm and µm in the window as
+// the tool reports it, and its saved CSV has the tool's µm columns.
+TEST_F(DesignReportGui, ADesignsStatedScaleIsReportedAsTheToolReportsIt) {
+    const std::string design = CATOPTRIX_TEST_DESIGNS_DIR "/stated-scale.toml";
+    StartViewer(&run, true, nullptr, "1280x1024", {"--design", design});
+    ASSERT_FALSE(HasFatalFailure());
+    Focus(run.mainWindow);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignReportItem));
+    const unsigned long report = WaitForWindow("Design Report", 20);
+    ASSERT_NE(report, 0u) << "no Design Report window";
+
+    const std::string tool =
+        RunCapture(std::string(CATOPTRIX_REPORT_TOOL " --design '") + design + "' 2>/dev/null");
+    ASSERT_NE(tool.find("vertex z [mm]"), std::string::npos) << tool;
+    const std::string text = CopiedReport(report);
+    ASSERT_GE(text.size(), tool.size());
+    EXPECT_EQ(text.substr(0, tool.size()), tool) << "the report differs from the tool's";
+
+    SaveThroughDialog(report, "alt+s", "Save Report", home + "/spots.csv");
+    ASSERT_FALSE(HasFatalFailure());
+    RunCapture(std::string(CATOPTRIX_REPORT_TOOL " --design '") + design + "' --spots-csv '" +
+               home + "/tool.csv' >/dev/null 2>&1");
+    const std::string csv = FileText(home + "/spots.csv");
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+              "focus,bundle,field_arcmin,ring,ray,x_R,y_R,x_um,y_um,radius_mm,wavelength_nm");
+    EXPECT_EQ(csv, FileText(home + "/tool.csv"));
+}
+
 }  // namespace

@@ -148,6 +148,51 @@ TEST_F(FileSavingGui, SavePictureRemembersTheLastFolder) {
     EXPECT_TRUE(FileAppears(folder + "/second.png", 20));
 }
 
+// Save Design As and the picture dialogs share the last folder: the first
+// Save Design As starts at the design's own file, a picture saved next starts
+// where that design went, and a design saved after a picture elsewhere goes
+// beside the picture. Each name is typed bare, so only the dialog's starting
+// folder decides where it lands.
+TEST_F(FileSavingGui, SaveDesignAsSharesTheLastFolderWithThePictureDialogs) {
+    const std::string designs = home + "/designs", pictures = home + "/pictures";
+    ASSERT_EQ(mkdir(designs.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(pictures.c_str(), 0755), 0);
+    const std::string design = designs + "/relay.toml";
+    std::ofstream(design) << Contents(CATOPTRIX_DESIGNS_DIR "/long-relay.toml");
+    StartViewer(&run, true, nullptr, "1280x1024", {"--design", design});
+    ASSERT_FALSE(HasFatalFailure());
+    auto saveDesignAs = [&] { return ChooseMenu(run.mainWindow, kFileMenu, kSaveDesignAsItem); };
+    auto savePicture = [&] {
+        PressKeys("ctrl+s");
+        return true;
+    };
+    struct Step {
+        std::function<bool()> open;
+        const char* title;
+        std::string typed;  // a bare name, or a whole path
+        std::string landsAt;
+    };
+    const Step steps[] = {
+        {saveDesignAs, "Save Design As", "first.toml", designs + "/first.toml"},
+        {savePicture, "Save Picture", "view.png", designs + "/view.png"},
+        {savePicture, "Save Picture", pictures + "/elsewhere.png", pictures + "/elsewhere.png"},
+        {saveDesignAs, "Save Design As", "second.toml", pictures + "/second.toml"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.landsAt);
+        Focus(run.mainWindow);
+        ASSERT_TRUE(step.open()) << "the menu did not open";
+        const unsigned long dialog = WaitForWindow(step.title, 20);
+        ASSERT_NE(dialog, 0u) << "no \"" << step.title << "\" dialog";
+        ASSERT_TRUE(WaitForFocus(dialog));
+        TypeText(step.typed);
+        PressKeys("Return");
+        ASSERT_TRUE(FileAppears(step.landsAt, 20));
+        ASSERT_TRUE(WaitForNoWindow(step.title));
+    }
+    EXPECT_NE(Contents(pictures + "/second.toml").find("[foci]"), std::string::npos);
+}
+
 // Print to File (PDF), the choice without a printer, at a name that is a link:
 // refused like a save, and the file the link points to is left alone.
 TEST_F(FileSavingGui, PrintToFileRefusesALinkAtTheName) {
@@ -157,12 +202,8 @@ TEST_F(FileSavingGui, PrintToFileRefusesALinkAtTheName) {
     StartViewer(&run, true);
     ASSERT_FALSE(HasFatalFailure());
     const size_t before = FindWindows("Catoptrix").size();
-    Focus(run.mainWindow);
-    ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kPrintItem));
-    const unsigned long dialog = WaitForWindow("Print", 20);
-    ASSERT_NE(dialog, 0u) << "no print dialog";
-    Focus(dialog);
-    PressKeys("Return");
+    AcceptPrintDialog(run.mainWindow);
+    ASSERT_FALSE(HasFatalFailure());
     // The print dialog may ask whether to replace the file first.
     auto boxShown = [&] { return FindWindows("Catoptrix").size() > before; };
     ASSERT_TRUE(WaitUntil([&] { return boxShown() || FindWindows("Print").size() > 1; }, 30,

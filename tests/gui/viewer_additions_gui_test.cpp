@@ -7,7 +7,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/gui/viewer_session.h"
 
@@ -100,6 +103,103 @@ TEST_F(ViewerAdditionsGui, SavePictureWritesWhatTheMainAndASpotWindowShow) {
     EXPECT_GT(svg.size(), 20000u) << "hundreds of spots";
 }
 
+// How wide the strokes of one colour are: every run of that colour across a
+// column and across a row is measured, and a line's width is the shorter way
+// across it, so the smaller of the two medians is the width whichever way the
+// lines run.
+int StrokeWidth(const Image& image, int r, int g, int b) {
+    auto isColour = [&](int x, int y) {
+        const uint8_t* p = image.At(x, y);
+        return p[0] == r && p[1] == g && p[2] == b;
+    };
+    auto medianRun = [&](int lines, int length, bool columns) {
+        std::vector<int> runs;
+        for (int i = 0; i < lines; ++i) {
+            int run = 0;
+            for (int j = 0; j <= length; ++j) {
+                if (j < length && (columns ? isColour(i, j) : isColour(j, i))) {
+                    ++run;
+                } else if (run > 0) {
+                    runs.push_back(run);
+                    run = 0;
+                }
+            }
+        }
+        if (runs.empty()) return 0;
+        std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
+        return runs[runs.size() / 2];
+    };
+    return std::min(medianRun(image.width, image.height, true),
+                    medianRun(image.height, image.width, false));
+}
+
+// Save Picture of the focused `window` at `scale` times its size (the size box
+// lists the window's size first, then two to four times it), read back.
+Image SavedAtScale(unsigned long window, const std::string& path, int scale) {
+    Image saved;
+    Focus(window);
+    PressKeys("ctrl+s");
+    const unsigned long dialog = WaitForWindow("Save Picture", 20);
+    EXPECT_NE(dialog, 0u);
+    if (!dialog || !WaitForFocus(dialog)) return saved;
+    TypeText(path);
+    PressKeys("alt+z");
+    PressKeys("Home");
+    if (scale > 1) PressKeys("Down", scale - 1);
+    PressKeys("Return");
+    EXPECT_TRUE(FileAppears(path, 60));
+    EXPECT_TRUE(WaitForNoWindow("Save Picture"));
+    EXPECT_TRUE(ReadImageFile(path, &saved));
+    EXPECT_EQ(saved.width, scale * DrawingArea(window).width);
+    RunCapture("cp '" + path + "' '" + ShotDirectory() + "/stroke_" +
+               path.substr(path.rfind('/') + 1) + "'");
+    return saved;
+}
+
+// Save Picture at four times the window's size widens the strokes with it:
+// the magenta axis line, one pixel wide on the screen, is four pixels wide in
+// the picture, and the primary's focus, a red point of five pixels, twenty.
+TEST_F(ViewerAdditionsGui, APictureFourTimesTheWindowsSizeHasStrokesFourTimesAsWide) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    struct Case {
+        const char* name;
+        int scale;
+        int axisLine, focusPoint;
+    };
+    const Case cases[] = {{"window_size.png", 1, 1, 5}, {"four_times.png", 4, 4, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image saved = SavedAtScale(run.mainWindow, home + "/" + c.name, c.scale);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(StrokeWidth(saved, 255, 0, 255), c.axisLine) << "the axis line";
+        // The left third holds no other red: the primary is at the right.
+        const Image left = Crop(saved, {0, 0, saved.width / 3, saved.height});
+        const ScreenRect focus = ColourBox(left, 255, 0, 0);
+        EXPECT_EQ(focus.width, c.focusPoint) << "the primary's focus";
+        EXPECT_EQ(focus.height, c.focusPoint) << "the primary's focus";
+    }
+}
+
+// The same in a spot window's picture: the marker crosses, one-pixel lines
+// in ring 0's blue on the screen, are four pixels wide at four times the
+// size, and the Airy circle's two-pixel green line about eight.
+TEST_F(ViewerAdditionsGui, ASpotPictureFourTimesTheWindowsSizeHasStrokesFourTimesAsWide) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF2SpotItem));
+    const unsigned long f2 = WaitForWindow("F2 Spot Diagram", 20);
+    ASSERT_NE(f2, 0u);
+    for (int scale : {1, 4}) {
+        SCOPED_TRACE(scale);
+        const Image saved =
+            SavedAtScale(f2, home + "/f2_" + std::to_string(scale) + "x.png", scale);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(StrokeWidth(saved, 0, 0, 255), scale) << "the marker crosses";
+        EXPECT_EQ(StrokeWidth(saved, 0, 255, 0), 2 * scale) << "the Airy circle";
+    }
+}
+
 // A modal dialog's own loop draws the program's windows when they are uncovered:
 // the File menu that was closed to open the Print dialog leaves no trace on the
 // view while the dialog is up.
@@ -145,6 +245,79 @@ TEST_F(ViewerAdditionsGui, PrintWritesAPdfWhoseFirstPageHoldsThePicture) {
     EXPECT_GT(CountColour(first, 0, 0, 0, 30), first.width * first.width / 3);
     EXPECT_GT(CountColour(first, 255, 0, 0, 90), 20) << "primary";
     EXPECT_GT(CountColour(first, 0, 255, 255, 90), 20) << "secondary";
+}
+
+// The images of a PDF as pdfimages lists them: size and encoding, a row each.
+struct PdfImage {
+    int width = 0, height = 0;
+    std::string encoding;  // "image" (compressed without loss), "jpeg", ...
+};
+std::vector<PdfImage> PdfImages(const std::string& pdf) {
+    std::istringstream rows(RunCapture("pdfimages -list '" + pdf + "'"));
+    std::vector<PdfImage> images;
+    std::string row;
+    for (int header = 0; header < 2 && std::getline(rows, row); ++header) {}
+    while (std::getline(rows, row)) {
+        std::istringstream fields(row);
+        std::string page, number, type, colour, components, bits;
+        PdfImage image;
+        if (fields >> page >> number >> type >> image.width >> image.height >> colour >>
+            components >> bits >> image.encoding)
+            images.push_back(image);
+    }
+    return images;
+}
+
+// Print to File (PDF) turns the page the way the picture prints larger,
+// centres the picture under the title as wide as the margins allow, and
+// keeps its pixels: the near-square start-up view stands on a portrait page,
+// the view of a window twice as wide as tall lies across a landscape one, and
+// each PDF holds the view at twice its size, compressed without loss.
+TEST_F(ViewerAdditionsGui, PrintTurnsThePageToFitThePictureAndKeepsItsPixels) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    struct Case {
+        const char* name;
+        int windowWidth, windowHeight;  // 0: as the viewer opens
+        bool landscape;
+    };
+    const Case cases[] = {{"print_start_up", 0, 0, false}, {"print_wide", 1000, 500, true}};
+    const std::string pdf = home + "/Catoptrix.pdf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.windowWidth > 0) {
+            Xdotool("windowsize " + std::to_string(run.mainWindow) + " " +
+                    std::to_string(c.windowWidth) + " " + std::to_string(c.windowHeight));
+            ASSERT_TRUE(WaitUntil([&] { return WindowRect(run.mainWindow).height < 600; }, 20,
+                                  "the main window made wide"));
+        }
+        const ScreenRect view = DrawingArea(run.mainWindow);
+        StillPicture(view);
+        unlink(pdf.c_str());
+        AcceptPrintDialog(run.mainWindow);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(FileEndsWith(pdf, "%%EOF", 30)) << "no PDF was written";
+        ASSERT_TRUE(WaitForNoWindow("Print"));
+
+        const std::vector<PdfImage> images = PdfImages(pdf);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].encoding, "image") << "the pixels compressed without loss";
+        EXPECT_EQ(images[0].width, 2 * view.width);
+        EXPECT_EQ(images[0].height, 2 * view.height);
+
+        const std::string page = ShotDirectory() + "/" + c.name;
+        RunCapture("pdftoppm -r 40 -png -f 1 -l 1 -singlefile '" + pdf + "' '" + page + "'");
+        Image first;
+        ASSERT_TRUE(ReadImageFile(page + ".png", &first));
+        EXPECT_EQ(first.width > first.height, c.landscape) << first.width << " x " << first.height;
+        // The black field of the view, below the title.
+        const int titleBand = first.height / 12;
+        const ScreenRect field =
+            ColourBox(Crop(first, {0, titleBand, first.width, first.height - titleBand}), 0, 0, 0);
+        EXPECT_GT(field.width, first.width * 85 / 100) << "as wide as the margins allow";
+        const int left = field.x, right = first.width - field.x - field.width;
+        EXPECT_NEAR(left, right, 2) << "centred across the page";
+    }
 }
 
 TEST_F(ViewerAdditionsGui, HelpListsEveryBindingWithTheColoursAndSaysWhatItIs) {

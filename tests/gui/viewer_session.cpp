@@ -227,6 +227,15 @@ bool ChooseMenu(unsigned long window, int menu, int item) {
     return PollUntil([&] { return OpenPopups() <= popups; }, 10, 0.05);
 }
 
+void AcceptPrintDialog(unsigned long window) {
+    Focus(window);
+    ASSERT_TRUE(ChooseMenu(window, kFileMenu, kPrintItem));
+    const unsigned long dialog = WaitForWindow("Print", 20);
+    ASSERT_NE(dialog, 0u) << "no print dialog";
+    Focus(dialog);
+    PressKeys("Return");
+}
+
 FrameExtents FrameExtentsOf(unsigned long window) {
     FrameExtents e;
     const std::string out =

@@ -90,6 +90,10 @@ int OpenPopups();
 // the left, items from 0 at the top without the separators. Waits until the
 // menu is on the screen before moving in it; false if it never appeared.
 bool ChooseMenu(unsigned long window, int menu, int item);
+// File > "Print" in `window`, and the print dialog accepted as it opens: with
+// no printer that is Print to File (PDF) at the name it suggests. A failure is
+// a fatal one of the calling test (check HasFatalFailure).
+void AcceptPrintDialog(unsigned long window);
 
 // Frame extents the window manager added around a window (left, right, top, bottom).
 struct FrameExtents {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/gui/viewer_session.h"
 
@@ -77,6 +79,78 @@ INSTANTIATE_TEST_SUITE_P(ThreeScreens, WindowFrameGui, ::testing::ValuesIn(kCase
                              std::string name = info.param.screen;
                              name[name.find('x')] = '_';
                              return name + (info.param.windowManager ? "_wm" : "_bare");
+                         });
+
+bool Intersect(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+std::string Describe(const ScreenRect& r) {
+    return std::to_string(r.width) + " x " + std::to_string(r.height) + " at (" +
+           std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
+}
+
+// The analysis windows open beside the topmost spot windows, not under them,
+// frames included, and wholly on the screen. With only F2 open the Spot Matrix
+// keeps clear of F1's place too, where F1 opens next over whatever lies there;
+// then, with both open, so does the Design Report.
+struct PlacementCase {
+    const char* screen;
+    ScreenRect f1, f2;  // the spot windows' places, 400/1024 etc. of the smaller side
+};
+const PlacementCase kPlacementCases[] = {
+    {"1280x1024", {875, 100, 400, 400}, {875, 550, 400, 400}},
+    {"1366x768", {656, 75, 300, 300}, {656, 412, 300, 300}},
+};
+
+class AnalysisPlacementGui : public ::testing::TestWithParam<PlacementCase> {
+  protected:
+    void TearDown() override { StopViewer(&run); }
+    // Opens a window from the Windows menu; its outer rectangle once drawn.
+    ScreenRect Open(int item, const char* title, const std::string& shot = "") {
+        Focus(run.mainWindow);
+        EXPECT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, item));
+        const unsigned long window = WaitForWindow(title, 20);
+        EXPECT_NE(window, 0u) << title;
+        if (!window) return {};
+        DrawnWindow(window, shot);
+        return OuterRect(window, WindowRect(window));
+    }
+    ViewerRun run;
+};
+
+TEST_P(AnalysisPlacementGui, TheAnalysisWindowsOpenClearOfTheSpotWindows) {
+    const PlacementCase& c = GetParam();
+    const std::string screen = c.screen;
+    const int screenWidth = std::stoi(screen), screenHeight = std::stoi(screen.substr(5));
+    StartViewer(&run, true, nullptr, screen);
+    ASSERT_FALSE(HasFatalFailure());
+    auto expectClear = [&](const ScreenRect& outer, const char* title) {
+        for (const ScreenRect& spot : {c.f1, c.f2})
+            EXPECT_FALSE(Intersect(outer, spot))
+                << title << ", " << Describe(outer) << ", meets a spot window's place, "
+                << Describe(spot);
+        EXPECT_GE(outer.x, 0) << title << ", " << Describe(outer);
+        EXPECT_GE(outer.y, 0) << title << ", " << Describe(outer);
+        EXPECT_LE(outer.x + outer.width, screenWidth) << title << ", " << Describe(outer);
+        EXPECT_LE(outer.y + outer.height, screenHeight) << title << ", " << Describe(outer);
+        EXPECT_GE(outer.width, 480) << title << ": a matrix panel needs room";
+    };
+    ExpectRect(Open(kF2SpotItem, "F2 Spot Diagram"), c.f2, "F2 spot window");
+    expectClear(Open(kSpotMatrixItem, "Spot Matrix", "placed_" + screen + "_matrix"),
+                "Spot Matrix");
+    ExpectRect(Open(kF1SpotItem, "F1 Spot Diagram"), c.f1, "F1 spot window");
+    expectClear(Open(kDesignReportItem, "Design Report", "placed_" + screen + "_report"),
+                "Design Report");
+    TakeScreenshot(ShotDirectory() + "/analysis_beside_spots_" + screen + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoScreens, AnalysisPlacementGui, ::testing::ValuesIn(kPlacementCases),
+                         [](const ::testing::TestParamInfo<PlacementCase>& info) {
+                             std::string name = info.param.screen;
+                             name[name.find('x')] = '_';
+                             return name;
                          });
 
 }  // namespace

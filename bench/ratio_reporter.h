@@ -1,0 +1,38 @@
+// A console reporter that keeps each benchmark's mean real time, so that a
+// benchmark program can print its runs as ratios to one of them at the end:
+// speed is judged by ratios within one run, never by absolute times.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration)
+                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        }
+    }
+
+    // Every other benchmark's time over that of `base` (a benchmark's full
+    // name, "BM_Startup/real_time"), under "against <what> (t ms):", with
+    // `digits` decimals. Nothing when `base` did not run.
+    void PrintRatios(const std::string& base, const char* what, int digits) const {
+        const auto found = times_.find(base);
+        if (found == times_.end()) return;
+        std::printf("\nagainst %s (%.3f ms):\n", what, found->second);
+        for (const auto& [name, time] : times_) {
+            if (name != found->first)
+                std::printf("  %-34s %.*f\n", name.c_str(), digits, time / found->second);
+        }
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};

@@ -1,0 +1,194 @@
+// Encircled energy from the sampled PSF and from weighted spots.
+#include "diffraction/encircled_energy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <tuple>
+
+#include "diffraction/fft_plans.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPi = 3.14159265358979323846;
+
+void SetFractionRadii(EncircledEnergy* curve) {
+    curve->r50 = RadiusHolding(*curve, 0.5);
+    curve->r80 = RadiusHolding(*curve, 0.8);
+}
+
+}  // namespace
+
+double FractionWithin(const EncircledEnergy& curve, double radius) {
+    if (curve.radius.empty() || radius < curve.radius.front()) return 0.0;
+    for (size_t k = 1; k < curve.radius.size(); ++k) {
+        if (curve.radius[k] < radius) continue;
+        const double r0 = curve.radius[k - 1], r1 = curve.radius[k];
+        const double f0 = curve.fraction[k - 1], f1 = curve.fraction[k];
+        return f0 + (f1 - f0) * (radius - r0) / (r1 - r0);
+    }
+    return curve.fraction.back();
+}
+
+double RadiusHolding(const EncircledEnergy& curve, double fraction) {
+    for (size_t k = 0; k < curve.fraction.size(); ++k) {
+        if (curve.fraction[k] < fraction) continue;
+        if (k == 0) return curve.radius[0];
+        const double f0 = curve.fraction[k - 1], f1 = curve.fraction[k];
+        const double r0 = curve.radius[k - 1], r1 = curve.radius[k];
+        return r0 + (r1 - r0) * (fraction - f0) / (f1 - f0);
+    }
+    return kNaN;
+}
+
+namespace {
+
+// The disc's Fourier transform: the integral of exp(2 pi i nu . x) over
+// |x| <= r, r J1(2 pi r nu) / nu, pi r^2 at nu = 0.
+double DiscTransform(double r, double nu) {
+    if (nu == 0.0) return kPi * r * r;
+    return r * std::cyl_bessel_j(1.0, 2.0 * kPi * r * nu) / nu;
+}
+
+constexpr int kNodesPerStep = 4;  // radial frequency nodes per step 1 / period
+
+// D(r_m, nu_b) for the curve's radii r_m = m step and the nodes nu_b = b /
+// (4 period), row m after row m - 1: the same for every PSF of one pupil
+// sampling, so it is made once (under a mutex) and shared read-only.
+std::shared_ptr<const std::vector<double>> DiscTable(int period, int radii, double step,
+                                                     int nodes) {
+    static std::mutex tableMutex;
+    static auto* tables =
+        new std::map<std::tuple<int, int, double>, std::shared_ptr<const std::vector<double>>>();
+    std::lock_guard<std::mutex> lock(tableMutex);
+    const auto key = std::make_tuple(period, radii, step);
+    auto found = tables->find(key);
+    if (found != tables->end()) return found->second;
+    auto table = std::make_shared<std::vector<double>>(static_cast<size_t>(radii) * nodes);
+    for (int m = 0; m < radii; ++m) {
+        for (int b = 0; b < nodes; ++b) {
+            const double nu = static_cast<double>(b) / (kNodesPerStep * period);
+            (*table)[static_cast<size_t>(m) * nodes + b] = DiscTransform(m * step, nu);
+        }
+    }
+    tables->emplace(key, table);
+    return table;
+}
+
+}  // namespace
+
+EncircledEnergy DiffractionEncircledEnergy(const Psf& psf,
+                                           const DiffractionEnergyOptions& options) {
+    EncircledEnergy curve;
+    if (psf.size == 0 || !(options.step > 0.0)) return curve;
+    const int size = psf.size;
+    // The transform's image repeats n lambda N apart, n the pupil's samples.
+    const int period = static_cast<int>(std::lround(size * psf.spacing));
+    const double maxRadius = std::min(options.maxRadius, 0.5 * period - psf.spacing);
+    const int radii = std::max(1, static_cast<int>(std::floor(maxRadius / options.step)) + 1);
+    curve.radius.resize(radii);
+    for (int m = 0; m < radii; ++m) curve.radius[m] = m * options.step;
+
+    // The intensity is band-limited (frequencies below 1 / (lambda N), index
+    // n of the period) and sampled at least twice as finely, so its samples
+    // give its Fourier series exactly: I(x) = sum_k c_k exp(2 pi i k . x /
+    // period). The energy in a circle is then the series against the disc's
+    // transform, with no sampling error from the image:
+    // EE(r) = sum_k c_k exp(2 pi i k . c / period) D(r, |k| / period).
+    // D depends on |k| only, so the terms are first gathered on radial nodes
+    // a quarter of a frequency step apart (each split linearly between its
+    // two nodes), and the curve is a table of D against the gathered terms.
+    RealBuffer image = AllocateReal(static_cast<size_t>(size) * size);
+    std::copy(psf.intensity.begin(), psf.intensity.end(), image.get());
+    const int halfColumns = size / 2 + 1;
+    ComplexBuffer series = AllocateComplex(static_cast<size_t>(size) * halfColumns);
+    fftw_execute_dft_r2c(RealForwardPlan(size), image.get(), series.get());
+
+    // exp(2 pi i k (c / period + (M/2) / M)) per axis: the centre, and the
+    // image's origin at sample M/2 rather than 0.
+    const int band = period;  // c_k = 0 from |k_x| or |k_y| = n on
+    auto phases = [&](double centre, std::vector<double>* re, std::vector<double>* im) {
+        re->resize(2 * band);
+        im->resize(2 * band);
+        for (int k = -band + 1; k < band; ++k) {
+            const double theta =
+                2.0 * kPi * k * (centre / period + static_cast<double>(size / 2) / size);
+            (*re)[k + band] = std::cos(theta);
+            (*im)[k + band] = std::sin(theta);
+        }
+    };
+    std::vector<double> reX, imX, reY, imY;
+    phases(options.centreX, &reX, &imX);
+    phases(options.centreY, &reY, &imY);
+
+    const int nodes = static_cast<int>(std::ceil(kNodesPerStep * band * std::sqrt(2.0))) + 2;
+    std::vector<double> gathered(nodes, 0.0);
+    const double sampleCount = static_cast<double>(size) * size;
+    for (int ky = -band + 1; ky < band; ++ky) {
+        const int row = (ky + size) % size;
+        for (int kx = 0; kx < band; ++kx) {
+            const fftw_complex& v = series[static_cast<size_t>(row) * halfColumns + kx];
+            const double pr = reX[kx + band] * reY[ky + band] - imX[kx + band] * imY[ky + band];
+            const double pi = reX[kx + band] * imY[ky + band] + imX[kx + band] * reY[ky + band];
+            double term = (v[0] * pr - v[1] * pi) / sampleCount;
+            if (kx > 0) term *= 2.0;  // k and -k, the conjugate half r2c leaves out
+            const double node = kNodesPerStep * std::sqrt(static_cast<double>(kx * kx + ky * ky));
+            const int below = static_cast<int>(node);
+            const double above = node - below;
+            gathered[below] += term * (1.0 - above);
+            gathered[below + 1] += term * above;
+        }
+    }
+    // c_0 is the mean intensity: the whole energy is c_0 period^2.
+    const double energy = gathered[0] * period * period;
+    const std::shared_ptr<const std::vector<double>> table =
+        DiscTable(period, radii, options.step, nodes);
+    curve.fraction.resize(radii);
+    for (int m = 0; m < radii; ++m) {
+        const double* d = &(*table)[static_cast<size_t>(m) * nodes];
+        double held = 0.0;
+        for (int b = 0; b < nodes; ++b) held += gathered[b] * d[b];
+        curve.fraction[m] = held / energy;
+    }
+    SetFractionRadii(&curve);
+    return curve;
+}
+
+EncircledEnergy GeometricEncircledEnergy(const std::vector<double>& x, const std::vector<double>& y,
+                                         const std::vector<double>& weight, double centreX,
+                                         double centreY) {
+    struct Spot {
+        double radius, weight;
+    };
+    std::vector<Spot> spots;
+    const size_t count = std::min(x.size(), y.size());
+    for (size_t k = 0; k < count; ++k) {
+        if (std::isnan(x[k]) || std::isnan(y[k])) continue;
+        const double w = weight.empty() ? 1.0 : weight[k];
+        spots.push_back({std::hypot(x[k] - centreX, y[k] - centreY), w});
+    }
+    // stable, so spots at one distance keep their order and the sums their bits
+    std::stable_sort(spots.begin(), spots.end(),
+                     [](const Spot& a, const Spot& b) { return a.radius < b.radius; });
+    double total = 0.0;
+    for (const Spot& spot : spots) total += spot.weight;
+
+    EncircledEnergy curve;
+    curve.r50 = kNaN;
+    curve.r80 = kNaN;
+    if (spots.empty() || !(total > 0.0)) return curve;
+    double held = 0.0;
+    for (const Spot& spot : spots) {
+        held += spot.weight;
+        curve.radius.push_back(spot.radius);
+        curve.fraction.push_back(held / total);
+        if (std::isnan(curve.r50) && held / total >= 0.5) curve.r50 = spot.radius;
+        if (std::isnan(curve.r80) && held / total >= 0.8) curve.r80 = spot.radius;
+    }
+    return curve;
+}
