@@ -78,6 +78,20 @@ CLI::Validator PupilSampleCount() {
         "N");
 }
 
+// An even whole number from the lowest to the highest fit order.
+CLI::Validator FitOrderValue() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const bool digits = !text.empty() && text.size() <= 2 &&
+                                text.find_first_not_of("0123456789") == std::string::npos;
+            const int order = digits ? std::atoi(text.c_str()) : -1;
+            if (order >= kLowestFitOrder && order <= kHighestFitOrder && order % 2 == 0) return {};
+            return fmt::format("takes an even number from {} to {}, not '{}'", kLowestFitOrder,
+                               kHighestFitOrder, text);
+        },
+        "N");
+}
+
 // An empty name is a mistake, not "no output".
 CLI::Validator FileName() {
     return CLI::Validator(
@@ -101,6 +115,8 @@ Examples:
   catoptrix-report --pdf report.pdf             the same pictures as one PDF
   catoptrix-report --pattern 3 --json           the bundles of two crossed diameters
   catoptrix-report --design mine.toml           the report of a design file
+  catoptrix-report --export-mirrors mirrors/ --radius-mm 220
+                                                sag tables, fits and a prescription of the mirrors
 Lengths of the options are in R, the primary's radius of curvature. Without
 --radius-mm, lengths are in mm when the design file states its radius_mm.
 From Python, the same figures as numpy arrays (scene.to_json() is --json):
@@ -159,6 +175,16 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
     app.add_option("--pupil-samples", o->pupilSamples,
                    "the dense pupil of the wavefront figures: N x N points (8 to 1024, default 64)")
         ->check(PupilSampleCount());
+    CLI::Option* exportMirrors =
+        app.add_option("--export-mirrors", o->exportDir,
+                       "write each mirror's sag table and conic-plus-polynomial fit (CSV, JSON) "
+                       "and the mirrors' prescription into DIR")
+            ->type_name("DIR");
+    app.add_option("--fit-order", o->fitOrder,
+                   "highest even power of r in the mirror fits, 2 (the conic alone) to 16 "
+                   "(default 10)")
+        ->check(FitOrderValue())
+        ->needs(exportMirrors);
 
     try {
         app.parse(argc, argv);
@@ -183,11 +209,9 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
         }
     }
     // An empty name is a mistake, not "no output": say so rather than skip it.
-    const std::pair<const char*, const char*> named[] = {{"--design", "file"},
-                                                         {"--spots-csv", "file"},
-                                                         {"--png", "folder"},
-                                                         {"--svg", "folder"},
-                                                         {"--pdf", "file"}};
+    const std::pair<const char*, const char*> named[] = {
+        {"--design", "file"}, {"--spots-csv", "file"}, {"--png", "folder"},
+        {"--svg", "folder"},  {"--pdf", "file"},       {"--export-mirrors", "folder"}};
     for (const auto& [option, kind] : named) {
         if (app.count(option) > 0 && app[option]->as<std::string>().empty()) {
             std::fprintf(stderr, "%s: %s: takes a %s name, not an empty one\n", kProgram, option,

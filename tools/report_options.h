@@ -5,6 +5,7 @@
 
 #include "analysis/spot_analysis.h"
 #include "analysis/units.h"
+#include "prescription/mirror_fit.h"
 
 struct ReportOptions {
     int pattern = 2;         // the viewer's start-up pattern
@@ -19,6 +20,8 @@ struct ReportOptions {
     bool quiet = false;
     std::string wavefrontCsv;  // the OPD of every spot of the spots CSV
     int pupilSamples = 64;     // the dense pupil's grid: n x n points over the entrance aperture
+    std::string exportDir;  // --export-mirrors: the mirror export's folder
+    int fitOrder = kDefaultFitOrder;
 };
 
 // Parses the command line. Returns -1 to go on, or the exit code to end with
