@@ -23,6 +23,8 @@ void Point(JsonWriter& json, const char* name, SpotPoint p) {
     json.EndArray();
 }
 
+}  // namespace
+
 void WriteUnits(JsonWriter& json, const ReportUnits& u) {
     json.Key("units");
     json.BeginObject();
@@ -45,6 +47,8 @@ void WriteUnits(JsonWriter& json, const ReportUnits& u) {
     json.NumberField("airyProductWavelengthNm", AiryProductWavelengthNm(u));
     json.EndObject();
 }
+
+namespace {
 
 void NullFields(JsonWriter& json, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -31,6 +32,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (name != found->first)
                 std::printf("  %-34s %.*f\n", name.c_str(), digits, time / found->second);
         }
+    }
+
+    // One benchmark's time over another's (full names); NaN when either did
+    // not run.
+    double Ratio(const std::string& numerator, const std::string& denominator) const {
+        const auto n = times_.find(numerator), d = times_.find(denominator);
+        if (n == times_.end() || d == times_.end()) return NAN;
+        return n->second / d->second;
     }
 
   private:

@@ -49,12 +49,12 @@ std::vector<FieldRayJob> FieldRayJobs() {
     if (BundlePattern == 1) {
         const FieldSpec field = FieldOfBundle(0);
         AddFieldSet(0, SingleRay, FieldBundlePattern1,
-                    FieldDirection(field.thetaDegrees, field.azimuth), jobs);
+                    FieldDirectionVector(field.thetaDegrees, field.azimuth), jobs);
     } else if (BundlePattern == 2 || BundlePattern == 3) {
         for (int c = 0; c < kFieldBundleCount; ++c) {
             const FieldSpec field = FieldOfBundle(c);
             AddFieldSet(c, *ActiveDisplayBundle(), *ActiveFieldBundle(c),
-                        FieldDirection(field.thetaDegrees, field.azimuth), jobs);
+                        FieldDirectionVector(field.thetaDegrees, field.azimuth), jobs);
         }
     }
     return jobs;
@@ -151,7 +151,7 @@ bool WorkRayDirectionHasZeroXY() {
 
 }  // namespace
 
-Vec3 FieldDirection(double thetaDegrees, double azimuth) {
+Vec3 FieldDirectionVector(double thetaDegrees, double azimuth) {
     const double cosTheta = std::cos(thetaDegrees * kDegToRad);
     // NOTE: not sin(theta): the cancellation in 1 - cos^2 is part of the design.
     const double sinTheta = std::sqrt(1 - cosTheta * cosTheta);

@@ -6,7 +6,7 @@
 
 // The unit field direction for an off-axis angle (degrees) and an azimuth
 // (radians): (S cos phi, S sin phi, cos theta) with S = sqrt(1 - cos^2 theta).
-Vec3 FieldDirection(double thetaDegrees, double azimuth);
+Vec3 FieldDirectionVector(double thetaDegrees, double azimuth);
 
 // The field of set c (0-4) of the active pattern: off-axis angle in degrees and
 // azimuth in radians. Pattern 3's azimuth is a running sum of 0.4 pi steps.

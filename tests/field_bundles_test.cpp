@@ -16,7 +16,7 @@ using FieldDirectionTest = ModelStateTest;
 using FieldBundlesTest = BuiltModelTest;
 
 TEST_F(FieldDirectionTest, OnAxisFieldHasANegativeZeroY) {
-    const Vec3 d = FieldDirection(0.0, 3.141592653589793 * (-0.25));
+    const Vec3 d = FieldDirectionVector(0.0, 3.141592653589793 * (-0.25));
     EXPECT_EQ(d.x, 0.0);
     EXPECT_TRUE(std::signbit(d.y));
     EXPECT_EQ(d.z, 1.0);
@@ -25,14 +25,15 @@ TEST_F(FieldDirectionTest, OnAxisFieldHasANegativeZeroY) {
 TEST_F(FieldDirectionTest, UsesTheCancellingSineNotSinTheta) {
     const double theta = 1.0 / 60 * 0.017453292519943295;
     const double relative =
-        std::fabs(FieldDirection(1.0 / 60, 0.0).x - std::sin(theta)) / std::sin(theta);
+        std::fabs(FieldDirectionVector(1.0 / 60, 0.0).x - std::sin(theta)) / std::sin(theta);
     EXPECT_GT(relative, 1e-13);  // differs, through the cancellation in 1 - cos^2
     EXPECT_LT(relative, 1e-7);
 }
 
 TEST_F(FieldBundlesTest, FieldRaysStartOnTheTemplatesPrimaryHitMovedBack) {
     for (int c = 0; c < kFieldBundleCount; ++c) {
-        const Vec3 d = FieldDirection(FieldOfBundle(c).thetaDegrees, FieldOfBundle(c).azimuth);
+        const Vec3 d =
+            FieldDirectionVector(FieldOfBundle(c).thetaDegrees, FieldOfBundle(c).azimuth);
         const RayRecord& ray = FieldBundlesPattern2[c].rings[4][7];
         const Vec3& hit = DisplayBundlePattern2.rings[4][7].stages[1].position;
         EXPECT_EQ(ray.stages[0].position.x, hit.x - hit.z * d.x);

@@ -184,6 +184,108 @@ TEST(ReportToolAnalysis, CsvHoldsExactlyTheSpotsOfTheJson) {
     EXPECT_EQ(compared, 2u * (5 * 112 + 96));
 }
 
+std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream csv(text);
+    for (std::string line; std::getline(csv, line);) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The wavefront CSV has a row for every row of the spots CSV, the same rays in
+// the same order, each with its entrance point, its OPD in waves, what blocks
+// it and the pupil area it stands for. On the axis every path is equal, so
+// the OPD is rounding; rings 0 and 1 lie in the secondary's shadow, and each
+// bundle's areas add up to the stop, pi (5/24)^2.
+TEST(ReportToolAnalysis, WavefrontCsvHasARowForEverySpot) {
+    const TempFolder temp;
+    const std::string& folder = temp.path();
+    const ToolRun run = RunReport("--quiet --spots-csv " + folder + "/spots.csv --wavefront-csv " +
+                                  folder + "/opd.csv");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto spots = CsvRows(ReadWholeFile(folder + "/spots.csv"));
+    const auto opd = CsvRows(ReadWholeFile(folder + "/opd.csv"));
+    ASSERT_EQ(opd.size(), spots.size());
+    ASSERT_FALSE(opd.empty());
+    const std::vector<std::string> header = {"focus",   "bundle",       "field_arcmin", "ring",
+                                             "ray",     "x_R",          "y_R",          "opd_waves",
+                                             "blocker", "pupil_area_R2"};
+    EXPECT_EQ(opd[0], header);
+    std::map<std::pair<std::string, std::string>, double> area;
+    for (size_t k = 1; k < opd.size(); ++k) {
+        ASSERT_EQ(opd[k].size(), 10u) << k;
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(opd[k][c], spots[k][c]) << k;
+        const double waves = std::strtod(opd[k][7].c_str(), nullptr);
+        const int ring = std::stoi(opd[k][3]);
+        EXPECT_TRUE(std::isfinite(waves)) << k;
+        area[{opd[k][0], opd[k][1]}] += std::strtod(opd[k][9].c_str(), nullptr);
+        if (opd[k][1] == "-1" || opd[k][1] == "0") {
+            EXPECT_LT(std::fabs(waves), 1e-8) << k;
+            EXPECT_EQ(opd[k][8], ring < 2 ? "secondary" : "none") << k;
+        } else if (opd[k][0] == "F2") {
+            EXPECT_LT(std::fabs(waves), 0.1) << k;  // F2 is diffraction limited
+        }
+    }
+    EXPECT_EQ(area.size(), 12u);
+    for (const auto& [bundle, sum] : area) {
+        if (bundle.second == "1") continue;  // the 0.5′ field's lost chief rays have no row
+        EXPECT_NEAR(sum, 3.141592653589793 * 25.0 / 576.0, 1e-15) << bundle.first << bundle.second;
+    }
+}
+
+// The OPD is in waves of the design's wavelength: at R = 2000 mm the 550 nm
+// are 2.75e-7 R instead of 2.5e-6 R, so every path difference is 2000 / 220
+// times as many waves; at 1100 nm half as many. A stated scale adds the
+// entrance point in mm, R and the wavelength, as the spots CSV does.
+TEST(ReportToolAnalysis, WavefrontCsvCountsWavesOfTheDesignsWavelength) {
+    const TempFolder temp;
+    const std::string& folder = temp.path();
+    struct Case {
+        const char* options;
+        double factor;  // waves against the built-in 550 nm at 220 mm
+        const char* radius;
+        const char* wavelength;
+    } cases[] = {{"", 1.0, nullptr, nullptr},
+                 {"--radius-mm 2000", 2000.0 / 220.0, "2000", "550"},
+                 {"--wavelength-nm 1100", 0.5, nullptr, nullptr},
+                 {"--radius-mm 220 --wavelength-nm 1100", 0.5, "220", "1100"}};
+    std::vector<std::vector<std::string>> reference;
+    for (const Case& c : cases) {
+        const ToolRun run = RunReport(std::string("--quiet ") + c.options + " --wavefront-csv " +
+                                      folder + "/opd.csv");
+        ASSERT_EQ(run.exitCode, 0) << c.options << ": " << run.err;
+        const auto rows = CsvRows(ReadWholeFile(folder + "/opd.csv"));
+        if (reference.empty()) reference = rows;
+        ASSERT_EQ(rows.size(), reference.size()) << c.options;
+        ASSERT_EQ(rows[0].size(), c.radius ? 14u : 10u) << c.options;
+        if (c.radius) {
+            EXPECT_EQ(rows[0][10], "x_mm");
+            EXPECT_EQ(rows[0][13], "wavelength_nm");
+        }
+        int compared = 0;
+        for (size_t k = 1; k < rows.size(); ++k) {
+            const double before = std::strtod(reference[k][7].c_str(), nullptr);
+            const double now = std::strtod(rows[k][7].c_str(), nullptr);
+            if (std::fabs(before) > 1e-3) {
+                EXPECT_NEAR(now / before, c.factor, 1e-9 * c.factor) << c.options << " row " << k;
+                ++compared;
+            }
+            if (c.radius) {
+                const double mm = std::strtod(c.radius, nullptr);
+                EXPECT_NEAR(std::strtod(rows[k][10].c_str(), nullptr),
+                            std::strtod(rows[k][5].c_str(), nullptr) * mm, 1e-12 * mm);
+                EXPECT_EQ(rows[k][12], c.radius);
+                EXPECT_EQ(rows[k][13], c.wavelength);
+            }
+        }
+        EXPECT_GT(compared, 500) << c.options;
+    }
+}
+
 TEST(ReportToolAnalysis, ThroughFocusFindsTheOnAxisFocusOnTheNominalPlanes) {
     const json& report = Report("--json --through-focus");
     for (const char* focus : {"F1", "F2"}) {

@@ -80,6 +80,19 @@ TEST(ReportToolErrors, BadInputGetsOneLineAndANonZeroExit) {
         {"--wavefront --field-samples 2.5", 2, "takes a whole number from 0 to 1000, not '2.5'"},
         {"--wavefront --field-samples ''", 2, "takes a whole number from 0 to 1000"},
         {"--wavefront --field-samples 99999999999", 2, "takes a whole number from 0 to 1000"},
+        {"--wavefront-csv", 2, "--wavefront-csv"},
+        {"--wavefront-csv ''", 2, "--wavefront-csv: takes a file name, not an empty one"},
+        {"--wavefront-csv @/", 2, "is a folder"},
+        {"--wavefront-csv @/missing/opd.csv", 2, "no such folder: @/missing"},
+        {"--spots-csv @/out.csv --wavefront-csv @/out.csv", 2,
+         "--spots-csv and --wavefront-csv both write @/out.csv"},
+        {"--pupil-samples", 2, "--pupil-samples"},
+        {"--pupil-samples 7", 2, "--pupil-samples: takes a whole number from 8 to 1024, not '7'"},
+        {"--pupil-samples 1025", 2, "takes a whole number from 8 to 1024, not '1025'"},
+        {"--pupil-samples 64.0", 2, "takes a whole number from 8 to 1024"},
+        {"--pupil-samples -64", 2, "takes a whole number from 8 to 1024"},
+        {"--pupil-samples 99999999999", 2, "takes a whole number from 8 to 1024"},
+        {"--pupil-samples ''", 2, "takes a whole number from 8 to 1024"},
     };
     for (const BadInput& c : cases) {
         const TempFolder temp;
@@ -106,7 +119,7 @@ TEST(ReportToolErrors, AFailedWriteLeavesNoPartialFile) {
         const char* file;
     };
     for (const Case& c : {Case{"--spots-csv @/out", "out"}, Case{"--png @", "spot-matrix.png"},
-                          Case{"--pdf @/out", "out"}}) {
+                          Case{"--pdf @/out", "out"}, Case{"--wavefront-csv @/out", "out"}}) {
         const TempFolder temp;
         const std::string& folder = temp.path();
         const std::string old = folder + "/" + c.file;
@@ -153,7 +166,7 @@ TEST(ReportToolErrors, HelpListsEveryOptionWithExamplesAndExitsZero) {
     for (const char* option :
          {"--json", "--pattern", "--radius-mm", "--wavelength-nm", "--through-focus", "--f1-range",
           "--f1-step", "--f2-range", "--f2-step", "--spots-csv", "--png", "--svg", "--pdf",
-          "--quiet", "--help", "--version", "Examples:"}) {
+          "--quiet", "--help", "--wavefront-csv", "--pupil-samples", "--version", "Examples:"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
     EXPECT_TRUE(run.err.empty());

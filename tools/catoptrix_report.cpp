@@ -9,10 +9,12 @@
 // ends with one line on standard error and exit code 1.
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "analysis/analysis_json.h"
 #include "analysis/cairo_canvas.h"
+#include "analysis/mirror_export_files.h"
 #include "analysis/report_figures.h"
 #include "analysis/report_json.h"
 #include "analysis/report_text.h"
@@ -20,6 +22,7 @@
 #include "analysis/spots_csv.h"
 #include "analysis/startup_json.h"
 #include "analysis/wavefront_analysis.h"
+#include "analysis/wavefront_csv.h"
 #include "analysis/wavefront_json.h"
 #include "analysis/wavefront_text.h"
 #include "design/design_file.h"
@@ -28,6 +31,7 @@
 #include "model/ray_tables.h"
 #include "pipeline/model_build.h"
 #include "pipeline/scene.h"
+#include "prescription/mirror_export.h"
 #include "tools/report_options.h"
 #include "tools/report_output.h"
 #include "tools/viewer_pictures.h"
@@ -124,6 +128,9 @@ int main(int argc, char** argv) {
     request.pattern = o.pattern;
     request.lanes = o.threads;
     request.tones = BuildTones::Record;
+    // The mirror export is taken in model coordinates, so that build is
+    // centred after it, to the same bits as a build centred at once.
+    request.centreScene = o.exportDir.empty();
     const BuildResult build = BuildTelescopeModel(request);
     if (!build.ok) {
         progress.Clear();
@@ -131,7 +138,13 @@ int main(int argc, char** argv) {
         ReleaseRayTables();
         return 1;
     }
-    const StartupFigures& figures = build.figures;
+    std::optional<MirrorExport> exported;
+    if (!o.exportDir.empty()) {
+        progress.Step("fitting the mirrors");
+        exported = ExportMirrors(o.fitOrder);
+        CentreModelBuild();
+    }
+    const StartupFigures& figures = exported ? LastModelBuild().figures : build.figures;
     const Scene scene = ModelScene();
     if (!o.designFile.empty()) {
         for (const std::string& w : build.warnings) {
@@ -159,6 +172,23 @@ int main(int argc, char** argv) {
     if (!o.spotsCsv.empty()) {
         progress.Step("writing " + o.spotsCsv);
         if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots, o.units), &error)) return Fail(error);
+    }
+    if (!o.wavefrontCsv.empty()) {
+        progress.Step("writing " + o.wavefrontCsv);
+        const AnalysisOptics optics = AnalysisOptics::FromModel(Model);
+        if (!WriteFileAtomically(o.wavefrontCsv, WavefrontCsv(spots, optics, o.units), &error)) {
+            return Fail(error);
+        }
+    }
+    if (exported) {
+        progress.Step("writing the mirror export");
+        const std::string name = o.designFile.empty()  ? "the built-in design"
+                                 : design.name.empty() ? o.designFile
+                                                       : design.name;
+        for (const ExportFile& f : MirrorExportFiles(*exported, o.units, name)) {
+            if (!WriteFileAtomically(o.exportDir + "/" + f.name, f.text, &error))
+                return Fail(error);
+        }
     }
     if (pictures && !WriteFigures(o, ReportFigures(scene, spots, o.units), progress, &error)) {
         return Fail(error);

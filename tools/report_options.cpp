@@ -62,22 +62,47 @@ CLI::Validator PatternValue() {
         "0|1|2|3");
 }
 
-// A whole number from `least` to `most`.
+// A whole number from `least` to `most`, in digits only (no sign, no
+// point, no spaces).
 CLI::Validator CountValue(int least, int most) {
     return CLI::Validator(
         [least, most](std::string& text) -> std::string {
-            const char* begin = text.c_str();
-            char* end = nullptr;
-            errno = 0;
-            const long value = std::strtol(begin, &end, 10);
-            if (text.empty() || end == begin || *end != '\0' || errno == ERANGE || value < least ||
-                value > most) {
-                return fmt::format("takes a whole number from {} to {}, not '{}'", least, most,
-                                   text);
-            }
-            return {};
+            const bool digits = !text.empty() && text.size() <= 9 &&
+                                text.find_first_not_of("0123456789") == std::string::npos;
+            const long value = digits ? std::atol(text.c_str()) : -1;
+            if (value >= least && value <= most) return {};
+            return fmt::format("takes a whole number from {} to {}, not '{}'", least, most, text);
         },
         "N");
+}
+
+// The dense pupil's grid: n x n points, n from 8 to 1024 (even or odd: an
+// odd n puts a point on the axis).
+constexpr int kFewestPupilSamples = 8;
+constexpr int kMostPupilSamples = 1024;
+CLI::Validator PupilSampleCount() { return CountValue(kFewestPupilSamples, kMostPupilSamples); }
+
+// An even whole number from the lowest to the highest fit order.
+CLI::Validator FitOrderValue() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const bool digits = !text.empty() && text.size() <= 2 &&
+                                text.find_first_not_of("0123456789") == std::string::npos;
+            const int order = digits ? std::atoi(text.c_str()) : -1;
+            if (order >= kLowestFitOrder && order <= kHighestFitOrder && order % 2 == 0) return {};
+            return fmt::format("takes an even number from {} to {}, not '{}'", kLowestFitOrder,
+                               kHighestFitOrder, text);
+        },
+        "N");
+}
+
+// An empty name is a mistake, not "no output".
+CLI::Validator FileName() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return text.empty() ? "takes a file name, not an empty one" : "";
+        },
+        "");
 }
 
 const char* kExamples = R"(
@@ -89,12 +114,15 @@ Examples:
   catoptrix-report --through-focus              RMS radius across focus, and the best planes
   catoptrix-report --f2-range 5e-5 --f2-step 2e-6 --through-focus
   catoptrix-report --spots-csv spots.csv        every spot at F1 and F2 as CSV
+  catoptrix-report --wavefront-csv opd.csv      the optical path difference of each of those rays
   catoptrix-report --png pictures/              spot diagrams, through focus, section, 3D view
   catoptrix-report --pdf report.pdf             the same pictures as one PDF
   catoptrix-report --pattern 3 --json           the bundles of two crossed diameters
   catoptrix-report --design mine.toml           the report of a design file
   catoptrix-report --wavefront --png pictures/  wavefront, Strehl, MTF, encircled energy, and their pictures
   catoptrix-report --wavefront --field-samples 7   the field curves every eighth of the field
+  catoptrix-report --export-mirrors mirrors/ --radius-mm 220
+                                                sag tables, fits and a prescription of the mirrors
 Lengths of the options are in R, the primary's radius of curvature. Without
 --radius-mm, lengths are in mm when the design file states its radius_mm.
 From Python, the same figures as numpy arrays (scene.to_json() is --json):
@@ -152,6 +180,24 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
                    "with --wavefront: N more field angles, evenly between 0 and the largest, for "
                    "the curves against field angle (default 0: the bundles' own)")
         ->check(CountValue(0, kMostFieldSamples));
+    app.add_option(
+           "--wavefront-csv", o->wavefrontCsv,
+           "write the OPD (waves) of every ray of --spots-csv, with what blocks it, to FILE")
+        ->type_name("FILE")
+        ->check(FileName());
+    app.add_option("--pupil-samples", o->pupilSamples,
+                   "the dense pupil of the wavefront figures: N x N points (8 to 1024, default 64)")
+        ->check(PupilSampleCount());
+    CLI::Option* exportMirrors =
+        app.add_option("--export-mirrors", o->exportDir,
+                       "write each mirror's sag table and conic-plus-polynomial fit (CSV, JSON) "
+                       "and the mirrors' prescription into DIR")
+            ->type_name("DIR");
+    app.add_option("--fit-order", o->fitOrder,
+                   "highest even power of r in the mirror fits, 2 (the conic alone) to 16 "
+                   "(default 10)")
+        ->check(FitOrderValue())
+        ->needs(exportMirrors);
 
     try {
         app.parse(argc, argv);
@@ -181,11 +227,9 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
         }
     }
     // An empty name is a mistake, not "no output": say so rather than skip it.
-    const std::pair<const char*, const char*> named[] = {{"--design", "file"},
-                                                         {"--spots-csv", "file"},
-                                                         {"--png", "folder"},
-                                                         {"--svg", "folder"},
-                                                         {"--pdf", "file"}};
+    const std::pair<const char*, const char*> named[] = {
+        {"--design", "file"}, {"--spots-csv", "file"}, {"--png", "folder"},
+        {"--svg", "folder"},  {"--pdf", "file"},       {"--export-mirrors", "folder"}};
     for (const auto& [option, kind] : named) {
         if (app.count(option) > 0 && app[option]->as<std::string>().empty()) {
             std::fprintf(stderr, "%s: %s: takes a %s name, not an empty one\n", kProgram, option,

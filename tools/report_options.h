@@ -5,6 +5,7 @@
 
 #include "analysis/spot_analysis.h"
 #include "analysis/units.h"
+#include "prescription/mirror_fit.h"
 
 struct ReportOptions {
     int pattern = 2;         // the viewer's start-up pattern
@@ -17,8 +18,12 @@ struct ReportOptions {
     SweepRequest sweep;  // ranges and steps given on the command line (0: default)
     std::string spotsCsv, pngDir, svgDir, pdfFile;
     bool quiet = false;
-    bool wavefront = false;  // the wavefront, PSF, MTF and encircled-energy figures
-    int fieldSamples = 0;    // field angles added between 0 and the largest
+    bool wavefront = false;    // the wavefront, PSF, MTF and encircled-energy figures
+    int fieldSamples = 0;      // field angles added between 0 and the largest
+    std::string wavefrontCsv;  // the OPD of every spot of the spots CSV
+    int pupilSamples = 64;     // the dense pupil's grid: n x n points over the entrance aperture
+    std::string exportDir;     // --export-mirrors: the mirror export's folder
+    int fitOrder = kDefaultFitOrder;
 };
 
 // Parses the command line. Returns -1 to go on, or the exit code to end with

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "analysis/mirror_export_files.h"
 #include "analysis/report_figures.h"
 #include "files/output_target.h"
 #include "tools/viewer_pictures.h"
@@ -13,6 +14,7 @@ std::vector<ReportTarget> ReportTargets(const ReportOptions& o) {
     std::vector<ReportTarget> targets;
     if (!o.spotsCsv.empty()) targets.push_back({"--spots-csv", o.spotsCsv});
     if (!o.pdfFile.empty()) targets.push_back({"--pdf", o.pdfFile});
+    if (!o.wavefrontCsv.empty()) targets.push_back({"--wavefront-csv", o.wavefrontCsv});
     if (!o.pngDir.empty()) {
         for (const std::string& name : ReportFigureNames())
             targets.push_back({"--png", o.pngDir + "/" + name + ".png"});
@@ -23,11 +25,16 @@ std::vector<ReportTarget> ReportTargets(const ReportOptions& o) {
         for (const std::string& name : ReportFigureNames())
             targets.push_back({"--svg", o.svgDir + "/" + name + ".svg"});
     }
+    if (!o.exportDir.empty()) {
+        for (const std::string& name : MirrorExportFileNames())
+            targets.push_back({"--export-mirrors", o.exportDir + "/" + name});
+    }
     return targets;
 }
 
 std::string CheckReportTargets(const ReportOptions& o, std::vector<std::string>* warnings) {
-    for (const auto& [option, folder] : {std::pair{"--png", o.pngDir}, {"--svg", o.svgDir}}) {
+    for (const auto& [option, folder] :
+         {std::pair{"--png", o.pngDir}, {"--svg", o.svgDir}, {"--export-mirrors", o.exportDir}}) {
         if (folder.empty()) continue;
         std::string problem = MakeMissingFolders(folder);
         if (problem.empty()) problem = FolderProblem(folder);
