@@ -120,81 +120,91 @@ WavefrontFigures FiguresOf(const std::vector<Lit>& lit) {
     return f;
 }
 
-// What one grid point's trace left: whether it lies in the aperture, whether
-// light reaches the plane, and where.
-struct GridRay {
-    bool inAperture = false, reached = false;
-    double path = 0.0;
-    Vec3 last = {}, spot = {};
-};
-
 }  // namespace
 
 Vec3 IncomingDirection(const FieldDirection& field) {
     return FieldDirectionVector(field.thetaDegrees, field.azimuth);
 }
 
-PupilWavefront DensePupil(const AnalysisOptics& optics, const FieldDirection& field, int focus,
-                          double planeZ, int samples, double wavelength, int lanes) {
-    PupilWavefront w;
+TracedPupil TracePupil(const AnalysisOptics& optics, const FieldDirection& field, int focus,
+                       int samples, int lanes) {
+    TracedPupil t;
     const int n = std::max(samples, 1);
     const size_t cells = static_cast<size_t>(n) * n;
+    t.samples = n;
+    t.halfWidth = optics.EntranceRadius();
+    t.inAperture.assign(cells, 0);
+    t.reached.assign(cells, 0);
+    t.path.assign(cells, 0.0);
+    t.last.assign(cells, Vec3{});
+    t.exitDirection.assign(cells, Vec3{});
+    const Vec3 d = IncomingDirection(field);
+    const double step = 2.0 * t.halfWidth / n;
+    const double apertureSquared = t.halfWidth * t.halfWidth;
+    ParallelFor(lanes, n, [&](int j, int) {
+        const double y = -t.halfWidth + (j + 0.5) * step;
+        for (int i = 0; i < n; ++i) {
+            const double x = -t.halfWidth + (i + 0.5) * step;
+            const size_t k = static_cast<size_t>(j) * n + i;
+            if (x * x + y * y > apertureSquared) continue;
+            t.inAperture[k] = 1;
+            const AnalysisRay ray = optics.Trace(optics.PupilRayStart(x, y, d), d, focus);
+            if (ray.blocker != Blocker::None || ray.stagesTraced < ray.lastStage) continue;
+            t.reached[k] = 1;
+            t.path[k] = ray.pathToLastMirror;
+            t.last[k] = ray.points[ray.lastStage];
+            t.exitDirection[k] = ray.exitDirection;
+        }
+    });
+    return t;
+}
+
+PupilWavefront PupilOnPlane(const TracedPupil& t, double planeZ, double wavelength) {
+    PupilWavefront w;
+    const int n = t.samples;
+    const size_t cells = static_cast<size_t>(n) * n;
     w.samples = n;
-    w.halfWidth = optics.EntranceRadius();
+    w.halfWidth = t.halfWidth;
     w.wavelength = wavelength;
     w.planeZ = planeZ;
     w.opdWaves.assign(cells, NAN);
     w.spotX.assign(cells, NAN);
     w.spotY.assign(cells, NAN);
     w.reached = w.blocked = 0;
-    const Vec3 d = IncomingDirection(field);
-    const double step = 2.0 * w.halfWidth / n;
-    const double apertureSquared = w.halfWidth * w.halfWidth;
-
-    std::vector<GridRay> rays(cells);
-    ParallelFor(lanes, n, [&](int j, int) {
-        const double y = -w.halfWidth + (j + 0.5) * step;
-        for (int i = 0; i < n; ++i) {
-            const double x = -w.halfWidth + (i + 0.5) * step;
-            GridRay& g = rays[static_cast<size_t>(j) * n + i];
-            if (x * x + y * y > apertureSquared) continue;
-            g.inAperture = true;
-            const AnalysisRay ray = optics.Trace(optics.PupilRayStart(x, y, d), d, focus);
-            if (ray.blocker != Blocker::None || ray.stagesTraced < ray.lastStage) continue;
-            g.reached = true;
-            g.path = ray.pathToLastMirror;
-            g.last = ray.points[ray.lastStage];
-            g.spot = OnPlane(g.last, ray.exitDirection, planeZ);
-        }
-    });
-
+    std::vector<Vec3> spot(cells);
     double sumX = 0.0, sumY = 0.0;
-    for (const GridRay& g : rays) {
-        if (!g.inAperture) continue;
-        if (!g.reached) {
+    for (size_t k = 0; k < cells; ++k) {
+        if (!t.inAperture[k]) continue;
+        if (!t.reached[k]) {
             ++w.blocked;
             continue;
         }
         ++w.reached;
-        sumX += g.spot.x;
-        sumY += g.spot.y;
+        spot[k] = OnPlane(t.last[k], t.exitDirection[k], planeZ);
+        sumX += spot[k].x;
+        sumY += spot[k].y;
     }
     w.reference = {sumX / w.reached, sumY / w.reached, planeZ};
     std::vector<double> opl(cells, NAN);
     double sumOpl = 0.0;
     for (size_t k = 0; k < cells; ++k) {
-        if (!rays[k].reached) continue;
-        opl[k] = rays[k].path + Distance(w.reference, rays[k].last);
+        if (!t.reached[k]) continue;
+        opl[k] = t.path[k] + Distance(w.reference, t.last[k]);
         sumOpl += opl[k];
     }
     const double mean = sumOpl / w.reached;
     for (size_t k = 0; k < cells; ++k) {
-        if (!rays[k].reached) continue;
+        if (!t.reached[k]) continue;
         w.opdWaves[k] = (opl[k] - mean) / wavelength;
-        w.spotX[k] = rays[k].spot.x;
-        w.spotY[k] = rays[k].spot.y;
+        w.spotX[k] = spot[k].x;
+        w.spotY[k] = spot[k].y;
     }
     return w;
+}
+
+PupilWavefront DensePupil(const AnalysisOptics& optics, const FieldDirection& field, int focus,
+                          double planeZ, int samples, double wavelength, int lanes) {
+    return PupilOnPlane(TracePupil(optics, field, focus, samples, lanes), planeZ, wavelength);
 }
 
 std::vector<double> PupilAreas(const AnalysisOptics& optics, const RayTable& table) {

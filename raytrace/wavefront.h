@@ -50,6 +50,20 @@ struct PupilWavefront {
     int reached, blocked;              // counts over the grid points inside the aperture
 };
 
+// The dense pupil's rays traced to the last mirror before the focus, which
+// no observation plane changes: a sweep through focus traces the grid once
+// and carries it to each plane. DensePupil is PupilOnPlane(TracePupil(...)).
+struct TracedPupil {
+    int samples = 0;
+    double halfWidth = 0.0;
+    std::vector<char> inAperture, reached;  // n*n, as the grid
+    std::vector<double> path;               // s.d + the segments up to the last mirror
+    std::vector<Vec3> last, exitDirection;  // the last mirror point and the direction leaving it
+};
+TracedPupil TracePupil(const AnalysisOptics& optics, const FieldDirection& field, int focus,
+                       int samples, int lanes);
+PupilWavefront PupilOnPlane(const TracedPupil& traced, double planeZ, double wavelength);
+
 // The pupil grid of `samples` x `samples` points over the entrance aperture
 // (any n from 1; the report takes 8 to 1024), each point's ray the field ray
 // that meets the primary above it, traced to focus 1 or 2. Rows are traced on
