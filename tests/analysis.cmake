@@ -17,3 +17,8 @@ catoptrix_add_test(field_samples_test LABEL unit SOURCES ${CMAKE_CURRENT_LIST_DI
 catoptrix_add_test(wavefront_report_test LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/wavefront_report_test.cpp
   LIBS catoptrix_analysis catoptrix_report_run PkgConfig::TEST_CAIRO)
+
+# The report tool's wavefront section and pictures, run as a user runs it.
+catoptrix_add_test(report_tool_wavefront_test LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_tool_wavefront_test.cpp LIBS catoptrix_report_run)
+add_dependencies(report_tool_wavefront_test catoptrix-report)

@@ -22,7 +22,9 @@
 #include "analysis/spots_csv.h"
 #include "analysis/startup_json.h"
 #include "analysis/wavefront_analysis.h"
+#include "analysis/wavefront_assembly.h"
 #include "analysis/wavefront_csv.h"
+#include "analysis/wavefront_figures.h"
 #include "analysis/wavefront_json.h"
 #include "analysis/wavefront_text.h"
 #include "design/design_file.h"
@@ -75,10 +77,24 @@ bool CheckSweepSize(const ReportOptions& o, std::string* error) {
 }
 
 // The wavefront figures of every focus and field, at the design's wavelength.
-WavefrontAnalysis AnalyseWavefront(const SpotAnalysis& spots, const ReportOptions& o) {
-    constexpr int kPupilSamples = 64;
-    return WavefrontFrame(spots, kPupilSamples, o.units.wavelengthR(), o.units.wavelengthNm,
-                          o.units.scaleMm, o.fieldSamples);
+WavefrontAnalysis TraceWavefronts(const Scene& scene, const SpotAnalysis& spots,
+                                  const ReportOptions& o) {
+    WavefrontRequest request;
+    request.pupilSamples = o.pupilSamples;
+    request.fieldSamples = o.fieldSamples;
+    request.wavelength = o.units.wavelengthR();
+    request.wavelengthNm = o.units.wavelengthNm;
+    request.scaleMm = o.units.scaleMm;
+    request.lanes = o.threads;
+    return AnalyseWavefront(scene, spots, request);
+}
+
+// The design's name on the pictures: the file's own, else the file's name.
+std::string DesignName(const ReportOptions& o, const DesignFile& design) {
+    if (!design.name.empty()) return design.name;
+    if (o.designFile.empty()) return "Built-in design";
+    const size_t slash = o.designFile.rfind('/');
+    return slash == std::string::npos ? o.designFile : o.designFile.substr(slash + 1);
 }
 
 bool WriteFigures(const ReportOptions& o, const std::vector<NamedFigure>& figures,
@@ -155,7 +171,8 @@ int main(int argc, char** argv) {
     }
     const bool pictures = !o.pngDir.empty() || !o.svgDir.empty() || !o.pdfFile.empty();
     SweepRequest sweep = o.sweep;
-    sweep.enabled = o.throughFocus || pictures;  // the through-focus figures need the sweep
+    // The through-focus figures and the wavefront's best planes need the sweep.
+    sweep.enabled = o.throughFocus || pictures || o.wavefront;
     if (sweep.enabled && !CheckSweepSize(o, &error)) return Fail(error, 2);
     progress.Step(sweep.enabled ? "sweeping through focus" : "analysing the spots");
     const SpotAnalysis spots = AnalyseSpots(scene, sweep);
@@ -163,7 +180,7 @@ int main(int argc, char** argv) {
     WavefrontAnalysis wavefront;
     if (o.wavefront) {
         progress.Step("tracing the wavefronts");
-        wavefront = AnalyseWavefront(spots, o);
+        wavefront = TraceWavefronts(scene, spots, o);
     }
     const WavefrontAnalysis* traced = o.wavefront ? &wavefront : nullptr;
     std::string report = o.json ? JsonReport(figures, scene, spots, traced, o)
@@ -190,8 +207,14 @@ int main(int argc, char** argv) {
                 return Fail(error);
         }
     }
-    if (pictures && !WriteFigures(o, ReportFigures(scene, spots, o.units), progress, &error)) {
-        return Fail(error);
+    if (pictures) {
+        std::vector<NamedFigure> all = ReportFigures(scene, spots, o.units);
+        if (traced) {
+            for (NamedFigure& f : WavefrontFigures(wavefront, o.units, DesignName(o, design))) {
+                all.push_back(std::move(f));
+            }
+        }
+        if (!WriteFigures(o, all, progress, &error)) return Fail(error);
     }
     ReleaseRayTables();
     if (!o.pngDir.empty()) {

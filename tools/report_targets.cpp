@@ -7,6 +7,7 @@
 
 #include "analysis/mirror_export_files.h"
 #include "analysis/report_figures.h"
+#include "analysis/wavefront_figures.h"
 #include "files/output_target.h"
 #include "tools/viewer_pictures.h"
 
@@ -15,14 +16,18 @@ std::vector<ReportTarget> ReportTargets(const ReportOptions& o) {
     if (!o.spotsCsv.empty()) targets.push_back({"--spots-csv", o.spotsCsv});
     if (!o.pdfFile.empty()) targets.push_back({"--pdf", o.pdfFile});
     if (!o.wavefrontCsv.empty()) targets.push_back({"--wavefront-csv", o.wavefrontCsv});
+    std::vector<std::string> figures = ReportFigureNames();
+    if (o.wavefront) {
+        for (const std::string& name : WavefrontFigureNames()) figures.push_back(name);
+    }
     if (!o.pngDir.empty()) {
-        for (const std::string& name : ReportFigureNames())
+        for (const std::string& name : figures)
             targets.push_back({"--png", o.pngDir + "/" + name + ".png"});
         for (const std::string& name : ViewerPictureNames())
             targets.push_back({"--png", o.pngDir + "/" + name});
     }
     if (!o.svgDir.empty()) {
-        for (const std::string& name : ReportFigureNames())
+        for (const std::string& name : figures)
             targets.push_back({"--svg", o.svgDir + "/" + name + ".svg"});
     }
     if (!o.exportDir.empty()) {

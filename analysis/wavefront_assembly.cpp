@@ -1,0 +1,225 @@
+// One dense pupil per focus, field and plane, traced on the worker pool;
+// everything after the trace (sums, fits, transforms) runs in a fixed order,
+// so the figures have the same bits for every lane count. The PSF, MTF and
+// encircled energy come from the nominal plane's pupil; through focus only
+// the Strehl ratio and the RMS wavefront are taken.
+#include "analysis/wavefront_assembly.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "diffraction/encircled_energy.h"
+#include "diffraction/mtf.h"
+#include "diffraction/psf.h"
+#include "diffraction/zernike.h"
+#include "model/records.h"
+#include "model/worker_pool.h"
+#include "raytrace/analysis_tracer.h"
+#include "raytrace/wavefront.h"
+
+namespace {
+
+constexpr int kZernikeTerms = 37;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+PupilGrid GridOf(const PupilWavefront& w) { return {w.samples, w.halfWidth, w.opdWaves}; }
+
+// The value of a grid map at (x, y) by bilinear interpolation between the
+// four samples about it; NaN unless all four are lit.
+double Interpolate(const std::vector<double>& map, int n, double halfWidth, double x, double y) {
+    const double u = (x + halfWidth) / (2.0 * halfWidth) * n - 0.5;
+    const double v = (y + halfWidth) / (2.0 * halfWidth) * n - 0.5;
+    const int i = static_cast<int>(std::floor(u)), j = static_cast<int>(std::floor(v));
+    if (i < 0 || j < 0 || i + 1 >= n || j + 1 >= n) return kNaN;
+    const double fu = u - i, fv = v - j;
+    auto at = [&](int a, int b) { return map[static_cast<size_t>(b) * n + a]; };
+    const double a = at(i, j), b = at(i + 1, j), c = at(i, j + 1), d = at(i + 1, j + 1);
+    return (a * (1.0 - fu) + b * fu) * (1.0 - fv) + (c * (1.0 - fu) + d * fu) * fv;
+}
+
+// A fan across the pupil along the unit direction (ux, uy): OPD and the
+// spots' offsets from the reference along (tx, ty), one ray a grid column.
+Fan FanOf(const PupilWavefront& w, double ux, double uy, double tx, double ty) {
+    Fan fan;
+    const int n = w.samples;
+    for (int k = 0; k < n; ++k) {
+        const double p = -1.0 + (k + 0.5) * 2.0 / n;
+        const double x = p * w.halfWidth * ux, y = p * w.halfWidth * uy;
+        const double sx = Interpolate(w.spotX, n, w.halfWidth, x, y);
+        const double sy = Interpolate(w.spotY, n, w.halfWidth, x, y);
+        fan.pupil.push_back(p);
+        fan.opdWaves.push_back(Interpolate(w.opdWaves, n, w.halfWidth, x, y));
+        fan.transverse.push_back((sx - w.reference.x) * tx + (sy - w.reference.y) * ty);
+    }
+    return fan;
+}
+
+EnergyCurve InModelUnits(const EncircledEnergy& e, double perRadius) {
+    EnergyCurve c;
+    for (double r : e.radius) c.radius.push_back(r * perRadius);
+    c.fraction = e.fraction;
+    c.r50 = e.r50 * perRadius;
+    c.r80 = e.r80 * perRadius;
+    return c;
+}
+
+// The offset of the largest sample, refined by the parabola through it and
+// its neighbours when it is not an end of the row.
+void BestOf(const std::vector<double>& offsets, const std::vector<double>& values, double* offset,
+            double* value) {
+    size_t best = 0;
+    for (size_t k = 1; k < values.size(); ++k) {
+        if (values[k] > values[best]) best = k;
+    }
+    *offset = offsets.empty() ? kNaN : offsets[best];
+    *value = values.empty() ? kNaN : values[best];
+    if (best == 0 || best + 1 >= values.size()) return;
+    const double a = values[best - 1], b = values[best], c = values[best + 1];
+    const double curvature = a - 2.0 * b + c;
+    if (!(curvature < 0.0)) return;
+    const double shift = 0.5 * (a - c) / curvature;  // in steps, within ±1/2
+    const double step = offsets[best + 1] - offsets[best];
+    *offset = offsets[best] + shift * step;
+    *value = b - 0.25 * (a - c) * shift;
+}
+
+void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const FocusWavefront& focus,
+                 const WavefrontRequest& request, bool detailed) {
+    const WavefrontFigures m = MeasureWavefront(pupil);
+    fw.reached = pupil.reached;
+    fw.blocked = pupil.blocked;
+    fw.rmsWaves = m.rmsWaves;
+    fw.pvWaves = m.pvWaves;
+    fw.rmsNoTiltWaves = m.rmsNoTiltWaves;
+    fw.pvNoTiltWaves = m.pvNoTiltWaves;
+    fw.marechal = MarechalStrehl(m.rmsNoTiltWaves);
+    const PupilGrid grid = GridOf(pupil);
+    const ZernikeFit fit = FitZernike(grid, kZernikeTerms);
+    for (int j = 1; j <= static_cast<int>(fit.coefficients.size()); ++j) {
+        fw.zernike.push_back({j, ZernikeName(j), fit.coefficients[j - 1]});
+    }
+    fw.zernikeResidualWaves = fit.residualRmsWaves;
+    const Psf psf = ComputePsf(grid);
+    fw.strehl = psf.strehl;
+    if (!detailed) return;
+    fw.detailed = true;
+    fw.opd = {pupil.samples, pupil.halfWidth, pupil.opdWaves};
+    fw.psf = {psf.size, psf.spacing, psf.intensity};
+    const double lambdaN = request.wavelength * focus.fNumbers.working;  // model units
+    const MtfCurves mtf = ComputeMtf(grid);
+    for (double nu : mtf.frequency) fw.mtf.frequency.push_back(nu / lambdaN);
+    fw.mtf.tangential = mtf.tangential;
+    fw.mtf.sagittal = mtf.sagittal;
+    fw.mtf.limitTangential = mtf.limitTangential;
+    fw.mtf.limitSagittal = mtf.limitSagittal;
+    fw.geometricEnergy =
+        InModelUnits(GeometricEncircledEnergy(pupil.spotX, pupil.spotY, {}, pupil.reference.x,
+                                              pupil.reference.y),
+                     1.0);
+    // The diffraction curve out to twice the geometric 80 % radius, so that an
+    // aberrated image reaches its 80 %: a whole multiple of the default reach
+    // in the default number of steps, so that few of the curve's tables are
+    // ever made.
+    DiffractionEnergyOptions energy;
+    const double geometric = 2.0 * fw.geometricEnergy.r80 / lambdaN;
+    if (std::isfinite(geometric) && geometric > energy.maxRadius) {
+        const double multiple = std::ceil(geometric / energy.maxRadius);
+        energy.maxRadius *= multiple;
+        energy.step *= multiple;
+    }
+    fw.diffractionEnergy = InModelUnits(DiffractionEncircledEnergy(psf, energy), lambdaN);
+    // Tangential: in the plane of the axis and the field, along its azimuth.
+    const double ca = std::cos(fw.field.azimuth), sa = std::sin(fw.field.azimuth);
+    fw.tangentialFan = FanOf(pupil, ca, sa, ca, sa);
+    fw.sagittalFan = FanOf(pupil, -sa, ca, -sa, ca);
+}
+
+// The Strehl ratio and RMS wavefront on each plane, every plane on its own
+// lane; each plane's figures land in their own place, so the lanes change no bit.
+void FillThroughFocus(FieldWavefront& fw, const TracedPupil& traced, double nominalZ,
+                      const std::vector<double>& offsets, double wavelength, int lanes) {
+    const int planes = static_cast<int>(offsets.size());
+    fw.focusOffsets = offsets;
+    fw.focusStrehl.assign(planes, kNaN);
+    fw.focusRmsWaves.assign(planes, kNaN);
+    ParallelFor(lanes, planes, [&](int k, int) {
+        const PupilWavefront pupil = PupilOnPlane(traced, nominalZ + offsets[k], wavelength);
+        fw.focusStrehl[k] = ComputePsf(GridOf(pupil)).strehl;
+        fw.focusRmsWaves[k] = MeasureWavefront(pupil).rmsNoTiltWaves;
+    });
+    BestOf(fw.focusOffsets, fw.focusStrehl, &fw.bestStrehlOffset, &fw.bestStrehl);
+}
+
+// The wavefront of the field bundle's own rays on the nominal plane.
+BundleRayFigures BundleRaysOf(const AnalysisOptics& optics, const RayTable& table, int focus,
+                              double planeZ, double wavelength) {
+    const BundleWavefront b = TraceBundleWavefront(optics, table, focus, planeZ, wavelength);
+    const WavefrontFigures m = MeasureWavefront(b.samples);
+    BundleRayFigures f;
+    f.present = true;
+    f.rays = table.count * table.used;
+    f.reached = b.reached;
+    f.blocked = b.blocked;
+    f.fallback = b.fallback;
+    f.rmsWaves = m.rmsWaves;
+    f.pvWaves = m.pvWaves;
+    f.rmsNoTiltWaves = m.rmsNoTiltWaves;
+    f.pvNoTiltWaves = m.pvNoTiltWaves;
+    return f;
+}
+
+// The RMS-spot best plane of the bundle at this field, NaN for an added angle.
+double BestSpotOffset(const SpotAnalysis& spots, const FocusAnalysis& f, int bundle) {
+    for (size_t i = 0; i < spots.bundles.size() && i < f.curves.size(); ++i) {
+        if (spots.bundles[i].bundle == bundle && bundle >= 0 && !f.curves[i].samples.empty()) {
+            return f.curves[i].best.offset;
+        }
+    }
+    return kNaN;
+}
+
+}  // namespace
+
+WavefrontAnalysis AnalyseWavefront(const Scene& scene, const SpotAnalysis& spots,
+                                   const WavefrontRequest& request) {
+    WavefrontAnalysis w =
+        WavefrontFrame(spots, request.pupilSamples, request.wavelength, request.wavelengthNm,
+                       request.scaleMm, request.fieldSamples);
+    (void)scene;
+    const AnalysisOptics optics = AnalysisOptics::FromModel(Model);
+    w.traced = true;
+    w.fanRays = request.pupilSamples;
+    for (int i = 0; i < 2; ++i) {
+        FocusWavefront& focus = w.focus[i];
+        const FocusAnalysis& f = spots.focus[i];
+        focus.obscuration = optics.ObscurationRatio(focus.index);
+        const std::vector<double> offsets = SweepOffsets(f.sweep);
+        if (i == 1 || offsets.empty()) w.halfRange = f.sweep.halfRange;
+        std::vector<TracedPupil> traced;
+        for (const FieldWavefront& fw : focus.fields) {
+            traced.push_back(TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth},
+                                        focus.index, request.pupilSamples, request.lanes));
+        }
+        const int fields = static_cast<int>(focus.fields.size());
+        ParallelFor(request.lanes, fields, [&](int k, int) {
+            FieldWavefront& fw = focus.fields[k];
+            const PupilWavefront pupil =
+                PupilOnPlane(traced[k], focus.nominalZ, request.wavelength);
+            FillNominal(fw, pupil, focus, request, fw.field.bundle >= 0);
+            fw.bestSpotOffset = BestSpotOffset(spots, f, fw.field.bundle);
+        });
+        for (FieldWavefront& fw : focus.fields) {
+            for (const SpotBundle& b : spots.bundles) {
+                if (b.bundle < 0 || b.bundle != fw.field.bundle) continue;
+                fw.bundleRays =
+                    BundleRaysOf(optics, *b.table, focus.index, focus.nominalZ, request.wavelength);
+            }
+        }
+        for (int k = 0; k < fields; ++k) {
+            FillThroughFocus(focus.fields[k], traced[k], focus.nominalZ, offsets,
+                             request.wavelength, request.lanes);
+        }
+    }
+    return w;
+}
