@@ -75,7 +75,13 @@ struct FieldWavefront {
     // Through focus: offsets of the plane from the nominal plane (model units).
     std::vector<double> focusOffsets, focusStrehl, focusRmsWaves;
     double bestStrehlOffset = 0.0, bestStrehl = 0.0;
-    double bestSpotOffset = 0.0;  // the plane of smallest RMS spot (NaN without its bundle)
+    // The dense pupil's RMS spot radius about its centroid on each plane
+    // (blocked points left out, every point the same pupil area), model units.
+    std::vector<double> focusRmsSpot;
+    double bestPupilSpotOffset = 0.0;  // the plane of its smallest RMS spot
+    // The plane of smallest RMS spot of the field bundle's rays, as the
+    // through-focus sweep of the spots finds it (NaN for an added angle).
+    double bestSpotOffset = 0.0;
     // Pictures and curves; only for the field bundles, not for added angles.
     bool detailed = false;
     PupilMap opd;
@@ -101,7 +107,6 @@ struct WavefrontAnalysis {
     double wavelength = 0.0;    // λ, model units
     double wavelengthNm = 0.0;  // the same λ
     double scaleMm = 0.0;       // R in mm that λ is measured at
-    double halfRange = 0.0;     // through focus: ± this about the nominal plane, model units
     FocusWavefront focus[2];    // [0] F1, [1] F2
 };
 

@@ -1,8 +1,10 @@
-// One dense pupil per focus, field and plane, traced on the worker pool;
-// everything after the trace (sums, fits, transforms) runs in a fixed order,
-// so the figures have the same bits for every lane count. The PSF, MTF and
-// encircled energy come from the nominal plane's pupil; through focus only
-// the Strehl ratio and the RMS wavefront are taken.
+// One dense pupil per focus and field, traced once to the last mirror and
+// carried to the nominal plane and to every plane of the sweep. The traces,
+// the fields and the planes run on the worker pool, each result in its own
+// place and every sum in a fixed order, so the figures have the same bits
+// for every lane count. The PSF, MTF, encircled energy and fans come from the
+// nominal plane's pupil; through focus the Strehl ratio, the RMS wavefront
+// and the RMS spot radius are taken.
 #include "analysis/wavefront_assembly.h"
 
 #include <algorithm>
@@ -55,6 +57,7 @@ Fan FanOf(const PupilWavefront& w, double ux, double uy, double tx, double ty) {
     return fan;
 }
 
+// An encircled-energy curve with its radii scaled into model units.
 EnergyCurve InModelUnits(const EncircledEnergy& e, double perRadius) {
     EnergyCurve c;
     for (double r : e.radius) c.radius.push_back(r * perRadius);
@@ -64,8 +67,8 @@ EnergyCurve InModelUnits(const EncircledEnergy& e, double perRadius) {
     return c;
 }
 
-// The offset of the largest sample, refined by the parabola through it and
-// its neighbours when it is not an end of the row.
+// The offset of the largest sample, and the value there, refined by the
+// parabola through it and its neighbours when it is not an end of the row.
 void BestOf(const std::vector<double>& offsets, const std::vector<double>& values, double* offset,
             double* value) {
     size_t best = 0;
@@ -135,7 +138,21 @@ void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const FocusWav
     fw.sagittalFan = FanOf(pupil, -sa, ca, -sa, ca);
 }
 
-// The Strehl ratio and RMS wavefront on each plane, every plane on its own
+// The RMS distance of the lit points' spots from their centroid, the
+// reference point of the plane.
+double RmsSpotRadius(const PupilWavefront& w) {
+    double sum = 0.0;
+    int lit = 0;
+    for (size_t k = 0; k < w.spotX.size(); ++k) {
+        if (std::isnan(w.spotX[k])) continue;
+        const double dx = w.spotX[k] - w.reference.x, dy = w.spotY[k] - w.reference.y;
+        sum += dx * dx + dy * dy;
+        ++lit;
+    }
+    return lit > 0 ? std::sqrt(sum / lit) : kNaN;
+}
+
+// The Strehl ratio, RMS wavefront and RMS spot on each plane, every plane on its own
 // lane; each plane's figures land in their own place, so the lanes change no bit.
 void FillThroughFocus(FieldWavefront& fw, const TracedPupil& traced, double nominalZ,
                       const std::vector<double>& offsets, double wavelength, int lanes) {
@@ -143,12 +160,19 @@ void FillThroughFocus(FieldWavefront& fw, const TracedPupil& traced, double nomi
     fw.focusOffsets = offsets;
     fw.focusStrehl.assign(planes, kNaN);
     fw.focusRmsWaves.assign(planes, kNaN);
+    fw.focusRmsSpot.assign(planes, kNaN);
     ParallelFor(lanes, planes, [&](int k, int) {
         const PupilWavefront pupil = PupilOnPlane(traced, nominalZ + offsets[k], wavelength);
         fw.focusStrehl[k] = ComputePsf(GridOf(pupil)).strehl;
         fw.focusRmsWaves[k] = MeasureWavefront(pupil).rmsNoTiltWaves;
+        fw.focusRmsSpot[k] = RmsSpotRadius(pupil);
     });
     BestOf(fw.focusOffsets, fw.focusStrehl, &fw.bestStrehlOffset, &fw.bestStrehl);
+    // The smallest RMS spot is the largest of its negative.
+    std::vector<double> negative;
+    for (double r : fw.focusRmsSpot) negative.push_back(-r);
+    double smallest = 0.0;
+    BestOf(fw.focusOffsets, negative, &fw.bestPupilSpotOffset, &smallest);
 }
 
 // The wavefront of the field bundle's own rays on the nominal plane.
@@ -181,12 +205,10 @@ double BestSpotOffset(const SpotAnalysis& spots, const FocusAnalysis& f, int bun
 
 }  // namespace
 
-WavefrontAnalysis AnalyseWavefront(const Scene& scene, const SpotAnalysis& spots,
-                                   const WavefrontRequest& request) {
+WavefrontAnalysis AnalyseWavefront(const SpotAnalysis& spots, const WavefrontRequest& request) {
     WavefrontAnalysis w =
         WavefrontFrame(spots, request.pupilSamples, request.wavelength, request.wavelengthNm,
                        request.scaleMm, request.fieldSamples);
-    (void)scene;
     const AnalysisOptics optics = AnalysisOptics::FromModel(Model);
     w.traced = true;
     w.fanRays = request.pupilSamples;
@@ -195,7 +217,6 @@ WavefrontAnalysis AnalyseWavefront(const Scene& scene, const SpotAnalysis& spots
         const FocusAnalysis& f = spots.focus[i];
         focus.obscuration = optics.ObscurationRatio(focus.index);
         const std::vector<double> offsets = SweepOffsets(f.sweep);
-        if (i == 1 || offsets.empty()) w.halfRange = f.sweep.halfRange;
         std::vector<TracedPupil> traced;
         for (const FieldWavefront& fw : focus.fields) {
             traced.push_back(TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth},

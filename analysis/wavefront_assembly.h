@@ -7,7 +7,6 @@
 
 #include "analysis/spot_analysis.h"
 #include "analysis/wavefront_analysis.h"
-#include "pipeline/scene.h"
 
 struct WavefrontRequest {
     int pupilSamples = 64;  // n of the n × n dense pupil
@@ -18,7 +17,7 @@ struct WavefrontRequest {
     int lanes = 1;          // threads of the dense pupil; every count gives the same bits
 };
 
-// Needs the spot analysis swept (its planes are the through-focus planes and
-// its best planes the RMS-spot planes) and the model of the scene's build.
-WavefrontAnalysis AnalyseWavefront(const Scene& scene, const SpotAnalysis& spots,
-                                   const WavefrontRequest& request);
+// The analysis of the model as it stands, whose scene `spots` analysed; the
+// spots must be swept (the sweep's planes are the through-focus planes, its
+// best planes the bundles' RMS-spot planes).
+WavefrontAnalysis AnalyseWavefront(const SpotAnalysis& spots, const WavefrontRequest& request);

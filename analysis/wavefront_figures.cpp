@@ -225,9 +225,9 @@ CurveFigure FieldCurves(const Context& c) {
     figure.title = "Across the field: RMS wavefront, Strehl ratio and field curvature";
     figure.caption = c.caption;
     for (const FocusWavefront& f : c.w.focus) {
-        // An added angle has no bundle and so no RMS-spot plane: that curve
-        // runs through the bundles' angles only.
-        std::vector<double> angle, rms, rmsNoTilt, strehl, marechal, bestStrehl;
+        // An added angle has no bundle and so no bundle's RMS-spot plane:
+        // that curve runs through the bundles' angles only.
+        std::vector<double> angle, rms, rmsNoTilt, strehl, marechal, bestStrehl, bestPupilSpot;
         std::vector<double> spotAngle, bestSpot;
         for (const FieldWavefront& fw : f.fields) {
             angle.push_back(fw.field.thetaDegrees * kArcminPerDegree);
@@ -236,6 +236,7 @@ CurveFigure FieldCurves(const Context& c) {
             strehl.push_back(fw.strehl);
             marechal.push_back(fw.marechal);
             bestStrehl.push_back(fw.bestStrehlOffset * k);
+            bestPupilSpot.push_back(fw.bestPupilSpotOffset * k);
             if (std::isfinite(fw.bestSpotOffset)) {
                 spotAngle.push_back(angle.back());
                 bestSpot.push_back(fw.bestSpotOffset * k);
@@ -260,7 +261,8 @@ CurveFigure FieldCurves(const Context& c) {
         CurvePanel d =
             panel("best plane", fmt::format("offset from the nominal plane [{}]", c.spot.name));
         d.curves = {{"best Strehl", angle, bestStrehl, CurveColour(0), false, true},
-                    {"smallest RMS spot", spotAngle, bestSpot, CurveColour(1), true, true}};
+                    {"RMS spot (pupil)", angle, bestPupilSpot, CurveColour(1), true, true},
+                    {"RMS spot (bundle)", spotAngle, bestSpot, CurveColour(2), true, true}};
         figure.panels.push_back(a);
         figure.panels.push_back(b);
         figure.panels.push_back(d);

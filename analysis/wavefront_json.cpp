@@ -140,6 +140,11 @@ void WriteField(JsonWriter& json, const FieldWavefront& fw, const WavefrontAnaly
     Numbers(json, "rmsWaves", fw.focusRmsWaves);
     Length(json, "bestStrehlOffset", fw.bestStrehlOffset, u);
     json.NumberField("bestStrehl", fw.bestStrehl);
+    Numbers(json, "rmsSpotRadiusR", fw.focusRmsSpot);
+    if (u.physical()) {
+        Numbers(json, "rmsSpotRadiusUm", fw.focusRmsSpot, u.radiusMm * kMicrometresPerMillimetre);
+    }
+    Length(json, "bestPupilRmsSpotOffset", fw.bestPupilSpotOffset, u);
     Length(json, "bestRmsSpotOffset", fw.bestSpotOffset, u);
     json.EndObject();
     if (fw.detailed) WriteDetail(json, fw, w.scaleMm, u);

@@ -49,20 +49,34 @@ void WriteFocusHeading(std::string& out, const WavefrontAnalysis& w, const Focus
                     : "\n";
 }
 
-void WriteFigures(std::string& out, const FocusWavefront& f, const LengthUnit& unit) {
+void WriteFigures(std::string& out, const FocusWavefront& f) {
     const bool azimuths = AzimuthsDiffer(f);
-    out += fmt::format("  {:<16}{:<14}{:<10}{:<10}{:<10}{:<10}{:<9}{:<10}{:<18}{}\n", "field",
-                       "lit/blocked", "RMS", "PV", "RMS-tilt", "PV-tilt", "Strehl", "Maréchal",
-                       fmt::format("best Strehl [{}]", unit.name),
-                       fmt::format("best RMS spot [{}]", unit.name));
+    out += fmt::format("  {:<16}{:<14}{:<10}{:<10}{:<10}{:<10}{:<9}{}\n", "field", "lit/blocked",
+                       "RMS", "PV", "RMS-tilt", "PV-tilt", "Strehl", "Maréchal");
+    for (const FieldWavefront& fw : f.fields) {
+        out += fmt::format("  {:<16}{:<14}{:<10.4g}{:<10.4g}{:<10.4g}{:<10.4g}{:<9.4f}{:.4f}\n",
+                           FieldName(fw.field, azimuths),
+                           fmt::format("{}/{}", fw.reached, fw.blocked), fw.rmsWaves, fw.pvWaves,
+                           fw.rmsNoTiltWaves, fw.pvNoTiltWaves, fw.strehl, fw.marechal);
+    }
+}
+
+// The best planes through focus, offsets from the nominal plane.
+void WriteBestPlanes(std::string& out, const FocusWavefront& f, const LengthUnit& unit) {
+    if (f.fields.empty() || f.fields.front().focusOffsets.empty()) return;
+    const bool azimuths = AzimuthsDiffer(f);
+    out += fmt::format(
+        "  Through focus on the planes of the spot sweep: the plane of best Strehl beside the "
+        "planes of smallest RMS spot of the pupil and of the bundle's rays [{}]\n",
+        unit.name);
+    out += fmt::format("  {:<16}{:<16}{:<14}{:<20}{}\n", "field", "best Strehl", "Strehl there",
+                       "RMS spot (pupil)", "RMS spot (bundle)");
     const double k = unit.perModelUnit;
     for (const FieldWavefront& fw : f.fields) {
-        out += fmt::format(
-            "  {:<16}{:<14}{:<10.4g}{:<10.4g}{:<10.4g}{:<10.4g}{:<9.4f}{:<10.4f}"
-            "{:<18}{}\n",
-            FieldName(fw.field, azimuths), fmt::format("{}/{}", fw.reached, fw.blocked),
-            fw.rmsWaves, fw.pvWaves, fw.rmsNoTiltWaves, fw.pvNoTiltWaves, fw.strehl, fw.marechal,
-            Figure(fw.bestStrehlOffset * k, "{:+.4g}"), Figure(fw.bestSpotOffset * k, "{:+.4g}"));
+        out += fmt::format("  {:<16}{:<16}{:<14.4f}{:<20}{}\n", FieldName(fw.field, azimuths),
+                           Figure(fw.bestStrehlOffset * k, "{:+.4g}"), fw.bestStrehl,
+                           Figure(fw.bestPupilSpotOffset * k, "{:+.4g}"),
+                           Figure(fw.bestSpotOffset * k, "{:+.4g}"));
     }
 }
 
@@ -147,8 +161,9 @@ std::string WavefrontText(const WavefrontAnalysis& w, const ReportUnits& u) {
                    "\n";
             continue;
         }
-        WriteFigures(out, f, unit);
+        WriteFigures(out, f);
         WriteBundleRays(out, f);
+        WriteBestPlanes(out, f, unit);
         WriteZernike(out, f);
         WriteEnergy(out, f, unit);
     }

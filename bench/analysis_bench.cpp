@@ -110,7 +110,7 @@ void BM_Wavefront(benchmark::State& state) {
     request.scaleMm = kBuiltinRadiusMm;
     request.lanes = state.range(0) == 0 ? HardwareThreads() : static_cast<int>(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(AnalyseWavefront(scene, spots, request).focus[1].obscuration);
+        benchmark::DoNotOptimize(AnalyseWavefront(spots, request).focus[1].obscuration);
     }
 }
 BENCHMARK(BM_Wavefront)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

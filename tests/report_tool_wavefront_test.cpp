@@ -60,6 +60,10 @@ TEST(ReportToolWavefront, TheBuiltInDesignsFiguresAreInTheirPlaces) {
         EXPECT_NEAR(tf["bestStrehlOffsetR"].get<double>(), tf["bestRmsSpotOffsetR"].get<double>(),
                     1.8665123456790126e-06)
             << field["fieldAngleArcmin"];
+        EXPECT_NEAR(tf["bestPupilRmsSpotOffsetR"].get<double>(),
+                    tf["bestRmsSpotOffsetR"].get<double>(), 1.8665123456790126e-06)
+            << field["fieldAngleArcmin"];
+        ASSERT_EQ(tf["rmsSpotRadiusR"].size(), 41u);
         // The cutoff 1/(λN) = 1/(2.5e-6 R × 1/(2 × 0.18)) over 220 mm per R.
         EXPECT_NEAR(field["mtf"]["frequencyCyclesPerMm"].back().get<double>(), 654.5454545454545,
                     1e-9);

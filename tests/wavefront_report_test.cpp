@@ -164,12 +164,15 @@ TEST(WavefrontReport, TextGivesEachFigureWithItsUnit) {
         "Wavefront at λ = 550 nm (2.5e-06 R at R = 220 mm): OPD in waves",
         "F2  NA 0.18: working N = 1/(2 NA) 2.7778, N = 1/(2 tan u) 2.7324; Airy radius 1.22 λ N "
         "1.86 µm; central obscuration 0.3 of the aperture\n",
-        "  field           lit/blocked   RMS       PV        RMS-tilt  PV-tilt   Strehl   Maréchal "
-        " "
-        "best Strehl [µm]  best RMS spot [µm]\n",
-        // F2's 2′ field: defocus 0.00032 waves, best Strehl at -1.6e-8 R = -0.00352 µm.
-        "  2′              2900/300      0.01032   0.05096   0.00832   0.04096",
+        "  field           lit/blocked   RMS       PV        RMS-tilt  PV-tilt   Strehl   "
+        "Maréchal\n",
+        "  2′              2900/300      0.01032   0.05096   0.00832   0.04096   0.9963   0.9973\n",
         "  0.25′ (added)   2900/300",
+        // F2's 2′ field: defocus 0.00032 waves, best Strehl at -1.6e-8 R = -0.00352 µm,
+        // the bundle's smallest RMS spot 1.1 times as far; the pupil's is left at 0.
+        "[µm]\n  field           best Strehl     Strehl there  RMS spot (pupil)    RMS spot "
+        "(bundle)\n",
+        "  2′              -0.00352        0.9999        +0                  -0.003872\n",
         "  Zernike terms (Noll's order, waves RMS over the pupil), the fit's residual RMS:\n",
         "  field           Z4 defocus          Z5 astigmatism 45°  Z6 astigmatism 0°   Z7 coma y",
         "  2′              0.00032             0                   0                   0.0016",
@@ -184,17 +187,11 @@ TEST(WavefrontReport, TextGivesEachFigureWithItsUnit) {
         "  Encircled energy: the radii that hold 50 % and 80 % of the light\n"
         "  field           diffraction 50 % [µm]   diffraction 80 % [µm]   geometric 50 % [µm]     "
         "geometric 80 % [µm]\n",
+        // A zero offset is "+0", never "-0"; an added angle has no bundle's plane: "-".
+        "  0′              +0              1.0000        +0                  +0\n",
+        "  0.25′ (added)   -0.00044        1.0000        +0                  -\n",
     };
     for (const char* line : lines) EXPECT_TRUE(Contains(text, line)) << line << "\n---\n" << text;
-    // An added angle has no bundle, so no RMS-spot best plane: "-"; a zero offset is "+0", never
-    // "-0".
-    EXPECT_TRUE(Contains(text,
-                         "  0′              2900/300      0.01      0.05      0.008     0.04      "
-                         "0.9965   0.9975    +0                +0\n"));
-    const size_t added = text.find("  0.25′ (added)   2900/300");
-    ASSERT_NE(added, std::string::npos);
-    const std::string row = text.substr(added, text.find('\n', added) - added);
-    EXPECT_EQ(row.substr(row.size() - 1), "-") << row;
     // No line ends in a space.
     EXPECT_FALSE(Contains(text, " \n"));
 }
@@ -238,6 +235,7 @@ TEST(WavefrontReport, JsonKeysNameTheirUnits) {
     const nlohmann::json& added = f2["fields"][1];
     EXPECT_EQ(added["bundle"], -1);
     EXPECT_TRUE(added["throughFocus"]["bestRmsSpotOffsetR"].is_null());
+    EXPECT_EQ(added["throughFocus"]["bestPupilRmsSpotOffsetR"], 0.0);
     EXPECT_FALSE(added.contains("mtf"));
     EXPECT_FALSE(added.contains("bundleRays"));
     // Without R in mm, lengths in R only.

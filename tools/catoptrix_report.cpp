@@ -77,8 +77,7 @@ bool CheckSweepSize(const ReportOptions& o, std::string* error) {
 }
 
 // The wavefront figures of every focus and field, at the design's wavelength.
-WavefrontAnalysis TraceWavefronts(const Scene& scene, const SpotAnalysis& spots,
-                                  const ReportOptions& o) {
+WavefrontAnalysis TraceWavefronts(const SpotAnalysis& spots, const ReportOptions& o) {
     WavefrontRequest request;
     request.pupilSamples = o.pupilSamples;
     request.fieldSamples = o.fieldSamples;
@@ -86,7 +85,7 @@ WavefrontAnalysis TraceWavefronts(const Scene& scene, const SpotAnalysis& spots,
     request.wavelengthNm = o.units.wavelengthNm;
     request.scaleMm = o.units.scaleMm;
     request.lanes = o.threads;
-    return AnalyseWavefront(scene, spots, request);
+    return AnalyseWavefront(spots, request);
 }
 
 // The design's name on the pictures: the file's own, else the file's name.
@@ -180,7 +179,7 @@ int main(int argc, char** argv) {
     WavefrontAnalysis wavefront;
     if (o.wavefront) {
         progress.Step("tracing the wavefronts");
-        wavefront = TraceWavefronts(scene, spots, o);
+        wavefront = TraceWavefronts(spots, o);
     }
     const WavefrontAnalysis* traced = o.wavefront ? &wavefront : nullptr;
     std::string report = o.json ? JsonReport(figures, scene, spots, traced, o)
