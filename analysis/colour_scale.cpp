@@ -56,7 +56,7 @@ void DrawColourBar(Canvas& c, const ColourBar& bar, double x, double y, double w
     c.StrokeRect(x, y, width, height);
     const double span = bar.max - bar.min;
     if (span > 0.0) {
-        const double step = TickStep(span, 4);
+        const double step = TickStep(span, 6);
         for (double v = std::ceil(bar.min / step) * step; v <= bar.max + step * 1e-9; v += step) {
             const double ty = y + height - (v - bar.min) / span * height;
             c.Line({x + width, ty}, {x + width + 3.0, ty});

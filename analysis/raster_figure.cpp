@@ -64,7 +64,7 @@ void DrawPanel(Canvas& c, const RasterPanel& p, const std::string& axisTitle, do
         c.SetDashed(false);
         c.Unclip();
     }
-    DrawAxes(c, frame, axisTitle, "", 4);
+    DrawAxes(c, frame, axisTitle, "", 6);
     DrawColourBar(c, p.bar, mapLeft + kMapSize + kBarGap, mapTop, kBarWidth, kMapSize);
     c.SetColour({0.0, 0.0, 0.0});
     double y = mapTop + kMapSize + 40.0;
