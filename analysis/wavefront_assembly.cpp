@@ -57,6 +57,15 @@ Fan FanOf(const PupilWavefront& w, double ux, double uy, double tx, double ty) {
     return fan;
 }
 
+// The RMS and PV, with and without tilt, into a record that has them.
+template <typename Record>
+void TakeFigures(const WavefrontFigures& m, Record& to) {
+    to.rmsWaves = m.rmsWaves;
+    to.pvWaves = m.pvWaves;
+    to.rmsNoTiltWaves = m.rmsNoTiltWaves;
+    to.pvNoTiltWaves = m.pvNoTiltWaves;
+}
+
 // An encircled-energy curve with its radii scaled into model units.
 EnergyCurve InModelUnits(const EncircledEnergy& e, double perRadius) {
     EnergyCurve c;
@@ -92,10 +101,7 @@ void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const FocusWav
     const WavefrontFigures m = MeasureWavefront(pupil);
     fw.reached = pupil.reached;
     fw.blocked = pupil.blocked;
-    fw.rmsWaves = m.rmsWaves;
-    fw.pvWaves = m.pvWaves;
-    fw.rmsNoTiltWaves = m.rmsNoTiltWaves;
-    fw.pvNoTiltWaves = m.pvNoTiltWaves;
+    TakeFigures(m, fw);
     fw.marechal = MarechalStrehl(m.rmsNoTiltWaves);
     const PupilGrid grid = GridOf(pupil);
     const ZernikeFit fit = FitZernike(grid, kZernikeTerms);
@@ -186,10 +192,7 @@ BundleRayFigures BundleRaysOf(const AnalysisOptics& optics, const RayTable& tabl
     f.reached = b.reached;
     f.blocked = b.blocked;
     f.fallback = b.fallback;
-    f.rmsWaves = m.rmsWaves;
-    f.pvWaves = m.pvWaves;
-    f.rmsNoTiltWaves = m.rmsNoTiltWaves;
-    f.pvNoTiltWaves = m.pvNoTiltWaves;
+    TakeFigures(m, f);
     return f;
 }
 
