@@ -28,9 +28,11 @@ struct PupilMap {
     std::vector<double> opdWaves;
 };
 
-// The PSF: size × size, row j at y = (j - size/2) spacing, column i at x alike;
-// intensity over the unaberrated peak of the same obscured pupil.
+// The middle of the PSF: size × size, row j at y = (j - size/2) spacing,
+// column i at x alike; intensity over the unaberrated peak of the same
+// obscured pupil.
 struct ImageMap {
+    int transformSize = 0;  // the samples a side of the transform it was cut from
     int size = 0;
     double spacing = 0.0;  // λN
     std::vector<double> intensity;

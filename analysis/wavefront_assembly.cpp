@@ -23,6 +23,13 @@
 namespace {
 
 constexpr int kZernikeTerms = 37;
+// Through focus the Strehl ratio is taken on a pupil of at most this many
+// points a side: a wavefront smooth enough to judge by its Strehl ratio is
+// sampled finely enough by it, and a finer pupil's PSF on every plane of the
+// sweep would cost seconds and gigabytes for a curve that does not change.
+constexpr int kThroughFocusSamples = 128;
+// The PSF kept for the pictures: ± this many λN about the reference point.
+constexpr double kKeptPsfHalfWidth = 48.0;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 PupilGrid GridOf(const PupilWavefront& w) { return {w.samples, w.halfWidth, w.opdWaves}; }
@@ -55,6 +62,24 @@ Fan FanOf(const PupilWavefront& w, double ux, double uy, double tx, double ty) {
         fan.transverse.push_back((sx - w.reference.x) * tx + (sy - w.reference.y) * ty);
     }
     return fan;
+}
+
+// The middle of a PSF, ± halfWidth λN about the reference point, in the
+// PSF's layout: an odd size, so that row j still lies at (j - size/2) spacing.
+ImageMap CentreOf(const Psf& psf, double halfWidth) {
+    ImageMap image;
+    if (psf.size == 0) return image;
+    const int centre = psf.size / 2;
+    const int half = std::min(centre - 1, static_cast<int>(halfWidth / psf.spacing));
+    image.transformSize = psf.size;
+    image.size = 2 * half + 1;
+    image.spacing = psf.spacing;
+    image.intensity.reserve(static_cast<size_t>(image.size) * image.size);
+    for (int j = centre - half; j <= centre + half; ++j) {
+        const double* row = &psf.intensity[static_cast<size_t>(j) * psf.size];
+        image.intensity.insert(image.intensity.end(), row + centre - half, row + centre + half + 1);
+    }
+    return image;
 }
 
 // The RMS and PV, with and without tilt, into a record that has them.
@@ -114,7 +139,7 @@ void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const FocusWav
     if (!detailed) return;
     fw.detailed = true;
     fw.opd = {pupil.samples, pupil.halfWidth, pupil.opdWaves};
-    fw.psf = {psf.size, psf.spacing, psf.intensity};
+    fw.psf = CentreOf(psf, kKeptPsfHalfWidth);
     const double lambdaN = request.wavelength * focus.fNumbers.working;  // model units
     const MtfCurves mtf = ComputeMtf(grid);
     for (double nu : mtf.frequency) fw.mtf.frequency.push_back(nu / lambdaN);
@@ -241,8 +266,14 @@ WavefrontAnalysis AnalyseWavefront(const SpotAnalysis& spots, const WavefrontReq
             }
         }
         for (int k = 0; k < fields; ++k) {
-            FillThroughFocus(focus.fields[k], traced[k], focus.nominalZ, offsets,
-                             request.wavelength, request.lanes);
+            FieldWavefront& fw = focus.fields[k];
+            const TracedPupil coarse =
+                request.pupilSamples <= kThroughFocusSamples
+                    ? TracedPupil{}
+                    : TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth}, focus.index,
+                                 kThroughFocusSamples, request.lanes);
+            const TracedPupil& swept = coarse.samples > 0 ? coarse : traced[k];
+            FillThroughFocus(fw, swept, focus.nominalZ, offsets, request.wavelength, request.lanes);
         }
     }
     return w;

@@ -68,7 +68,7 @@ void WriteEnergy(JsonWriter& json, const char* key, const EnergyCurve& e, const 
 void WriteDetail(JsonWriter& json, const FieldWavefront& fw, double scaleMm, const ReportUnits& u) {
     json.Key("psf");
     json.BeginObject();
-    json.IntegerField("size", fw.psf.size);
+    json.IntegerField("transformSize", fw.psf.transformSize);
     json.NumberField("spacingLambdaN", fw.psf.spacing);
     json.EndObject();
     json.Key("mtf");

@@ -68,6 +68,9 @@ TEST(ReportToolWavefront, TheBuiltInDesignsFiguresAreInTheirPlaces) {
         EXPECT_NEAR(field["mtf"]["frequencyCyclesPerMm"].back().get<double>(), 654.5454545454545,
                     1e-9);
         EXPECT_DOUBLE_EQ(field["mtf"]["limitTangential"][0].get<double>(), 1.0);
+        // Four image samples a λN over a field 64 λN wide.
+        EXPECT_EQ(field["psf"]["transformSize"], 256);
+        EXPECT_EQ(field["psf"]["spacingLambdaN"], 0.25);
     }
     // The 0.5′ field's 16 chief rays, lost by the start-up's search, are found again.
     const json& half = f2["fields"][1];

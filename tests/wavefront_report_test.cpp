@@ -74,7 +74,7 @@ FieldWavefront SyntheticField(double thetaArcmin, int bundle, double d, double c
                                                 c * std::sqrt(8.0) * (3 * r2 - 2) * y);
         }
     }
-    fw.psf.size = 256;
+    fw.psf.transformSize = fw.psf.size = 256;
     fw.psf.spacing = 0.25;
     for (int j = 0; j < 256; ++j) {
         for (int i = 0; i < 256; ++i) {
