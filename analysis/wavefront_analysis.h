@@ -77,6 +77,7 @@ struct FieldWavefront {
     // Through focus: offsets of the plane from the nominal plane (model units).
     std::vector<double> focusOffsets, focusStrehl, focusRmsWaves;
     double bestStrehlOffset = 0.0, bestStrehl = 0.0;
+    bool bestStrehlBracketed = true;  // false: the best sample is an end of the sweep
     // The dense pupil's RMS spot radius about its centroid on each plane
     // (blocked points left out, every point the same pupil area), model units.
     std::vector<double> focusRmsSpot;

@@ -102,8 +102,9 @@ EnergyCurve InModelUnits(const EncircledEnergy& e, double perRadius) {
 }
 
 // The offset of the largest sample, and the value there, refined by the
-// parabola through it and its neighbours when it is not an end of the row.
-void BestOf(const std::vector<double>& offsets, const std::vector<double>& values, double* offset,
+// parabola through it and its neighbours when it is not an end of the row;
+// false when it is an end (the maximum may lie outside the sweep).
+bool BestOf(const std::vector<double>& offsets, const std::vector<double>& values, double* offset,
             double* value) {
     size_t best = 0;
     for (size_t k = 1; k < values.size(); ++k) {
@@ -111,14 +112,15 @@ void BestOf(const std::vector<double>& offsets, const std::vector<double>& value
     }
     *offset = offsets.empty() ? kNaN : offsets[best];
     *value = values.empty() ? kNaN : values[best];
-    if (best == 0 || best + 1 >= values.size()) return;
+    if (best == 0 || best + 1 >= values.size()) return false;
     const double a = values[best - 1], b = values[best], c = values[best + 1];
     const double curvature = a - 2.0 * b + c;
-    if (!(curvature < 0.0)) return;
+    if (!(curvature < 0.0)) return true;
     const double shift = 0.5 * (a - c) / curvature;  // in steps, within ±1/2
     const double step = offsets[best + 1] - offsets[best];
     *offset = offsets[best] + shift * step;
     *value = b - 0.25 * (a - c) * shift;
+    return true;
 }
 
 void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const FocusWavefront& focus,
@@ -198,7 +200,8 @@ void FillThroughFocus(FieldWavefront& fw, const TracedPupil& traced, double nomi
         fw.focusRmsWaves[k] = MeasureWavefront(pupil).rmsNoTiltWaves;
         fw.focusRmsSpot[k] = RmsSpotRadius(pupil);
     });
-    BestOf(fw.focusOffsets, fw.focusStrehl, &fw.bestStrehlOffset, &fw.bestStrehl);
+    fw.bestStrehlBracketed =
+        BestOf(fw.focusOffsets, fw.focusStrehl, &fw.bestStrehlOffset, &fw.bestStrehl);
     // The smallest RMS spot is the largest of its negative.
     std::vector<double> negative;
     for (double r : fw.focusRmsSpot) negative.push_back(-r);

@@ -140,6 +140,8 @@ void WriteField(JsonWriter& json, const FieldWavefront& fw, const WavefrontAnaly
     Numbers(json, "rmsWaves", fw.focusRmsWaves);
     Length(json, "bestStrehlOffset", fw.bestStrehlOffset, u);
     json.NumberField("bestStrehl", fw.bestStrehl);
+    json.Key("bestStrehlBracketed");
+    json.Bool(fw.bestStrehlBracketed);
     Numbers(json, "rmsSpotRadiusR", fw.focusRmsSpot);
     if (u.physical()) {
         Numbers(json, "rmsSpotRadiusUm", fw.focusRmsSpot, u.radiusMm * kMicrometresPerMillimetre);

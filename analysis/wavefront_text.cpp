@@ -67,15 +67,17 @@ void WriteBestPlanes(std::string& out, const FocusWavefront& f, const LengthUnit
     const bool azimuths = AzimuthsDiffer(f);
     out += fmt::format(
         "  Through focus on the planes of the spot sweep: the plane of best Strehl beside the "
-        "planes of smallest RMS spot of the pupil and of the bundle's rays [{}]\n",
+        "planes of smallest RMS spot of the pupil and of the bundle's rays [{}]; (end): at an end "
+        "of the sweep, widen it\n",
         unit.name);
-    out += fmt::format("  {:<16}{:<16}{:<14}{:<20}{}\n", "field", "best Strehl", "Strehl there",
+    out += fmt::format("  {:<16}{:<20}{:<14}{:<20}{}\n", "field", "best Strehl", "Strehl there",
                        "RMS spot (pupil)", "RMS spot (bundle)");
     const double k = unit.perModelUnit;
     for (const FieldWavefront& fw : f.fields) {
-        out += fmt::format("  {:<16}{:<16}{:<14.4f}{:<20}{}\n", FieldName(fw.field, azimuths),
-                           Figure(fw.bestStrehlOffset * k, "{:+.4g}"), fw.bestStrehl,
-                           Figure(fw.bestPupilSpotOffset * k, "{:+.4g}"),
+        const std::string best =
+            Figure(fw.bestStrehlOffset * k, "{:+.4g}") + (fw.bestStrehlBracketed ? "" : " (end)");
+        out += fmt::format("  {:<16}{:<20}{:<14.4f}{:<20}{}\n", FieldName(fw.field, azimuths), best,
+                           fw.bestStrehl, Figure(fw.bestPupilSpotOffset * k, "{:+.4g}"),
                            Figure(fw.bestSpotOffset * k, "{:+.4g}"));
     }
 }

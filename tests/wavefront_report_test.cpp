@@ -59,6 +59,7 @@ FieldWavefront SyntheticField(double thetaArcmin, int bundle, double d, double c
     fw.bestStrehlOffset = -d / 2e4;
     fw.bestStrehl = std::exp(-std::pow(2 * kPi * c, 2));
     fw.bestSpotOffset = bundle >= 0 ? -d / 2e4 * 1.1 : NAN;
+    fw.bestStrehlBracketed = thetaArcmin != 1.0;  // as if the 1′ field's were at an end
     if (bundle < 0) return fw;
     fw.detailed = true;
     const int n = 64;
@@ -170,9 +171,10 @@ TEST(WavefrontReport, TextGivesEachFigureWithItsUnit) {
         "  0.25′ (added)   2900/300",
         // F2's 2′ field: defocus 0.00032 waves, best Strehl at -1.6e-8 R = -0.00352 µm,
         // the bundle's smallest RMS spot 1.1 times as far; the pupil's is left at 0.
-        "[µm]\n  field           best Strehl     Strehl there  RMS spot (pupil)    RMS spot "
-        "(bundle)\n",
-        "  2′              -0.00352        0.9999        +0                  -0.003872\n",
+        "[µm]; (end): at an end of the sweep, widen it\n  field           best Strehl         "
+        "Strehl there  RMS spot (pupil)    RMS spot (bundle)\n",
+        "  2′              -0.00352            0.9999        +0                  -0.003872\n",
+        "  1′              -0.00176 (end)      1.0000",
         "  Zernike terms (Noll's order, waves RMS over the pupil), the fit's residual RMS:\n",
         "  field           Z4 defocus          Z5 astigmatism 45°  Z6 astigmatism 0°   Z7 coma y",
         "  2′              0.00032             0                   0                   0.0016",
@@ -188,8 +190,8 @@ TEST(WavefrontReport, TextGivesEachFigureWithItsUnit) {
         "  field           diffraction 50 % [µm]   diffraction 80 % [µm]   geometric 50 % [µm]     "
         "geometric 80 % [µm]\n",
         // A zero offset is "+0", never "-0"; an added angle has no bundle's plane: "-".
-        "  0′              +0              1.0000        +0                  +0\n",
-        "  0.25′ (added)   -0.00044        1.0000        +0                  -\n",
+        "  0′              +0                  1.0000        +0                  +0\n",
+        "  0.25′ (added)   -0.00044            1.0000        +0                  -\n",
     };
     for (const char* line : lines) EXPECT_TRUE(Contains(text, line)) << line << "\n---\n" << text;
     // No line ends in a space.
@@ -236,6 +238,8 @@ TEST(WavefrontReport, JsonKeysNameTheirUnits) {
     EXPECT_EQ(added["bundle"], -1);
     EXPECT_TRUE(added["throughFocus"]["bestRmsSpotOffsetR"].is_null());
     EXPECT_EQ(added["throughFocus"]["bestPupilRmsSpotOffsetR"], 0.0);
+    EXPECT_EQ(added["throughFocus"]["bestStrehlBracketed"], true);
+    EXPECT_EQ(f2["fields"][3]["throughFocus"]["bestStrehlBracketed"], false);
     EXPECT_FALSE(added.contains("mtf"));
     EXPECT_FALSE(added.contains("bundleRays"));
     // Without R in mm, lengths in R only.
