@@ -20,7 +20,7 @@ struct ReportOptions {
     bool quiet = false;
     std::string wavefrontCsv;  // the OPD of every spot of the spots CSV
     int pupilSamples = 64;     // the dense pupil's grid: n x n points over the entrance aperture
-    std::string exportDir;  // --export-mirrors: the mirror export's folder
+    std::string exportDir;     // --export-mirrors: the mirror export's folder
     int fitOrder = kDefaultFitOrder;
 };
 
