@@ -208,6 +208,10 @@ class SpotMatrixWindow : public QWidget {
         bestBundles[i] = bundle;
         for (const SpotBundle& b : SpotBundles(ModelScene()))
             bundle->addItem(QString::fromStdString(BundleName(b)), b.bundle);
+        // The outermost field first: its best plane lies off the nominal one
+        // by the field's curvature, where the display and on-axis bundles
+        // find theirs on it to rounding, so Best focus moves at the first try.
+        bundle->setCurrentIndex(bundle->count() - 1);
         auto* best = new QPushButton("Best focus");
         best->setToolTip("Moves the row to the plane of smallest RMS radius of the chosen bundle");
         connect(best, &QPushButton::clicked, [this, focus] { BestFocus(focus); });

@@ -158,6 +158,11 @@ int CountBlobs(const Image& image, int r, int g, int b, int tolerance) {
     return blobs;
 }
 
+// The plane of smallest RMS radius of the 2' field at F2, from the nominal
+// plane: the report tool's through-focus table gives -5.397e-06 R (the field's
+// curvature), 2.9 of the matrix's default steps of 1.866e-06 R.
+constexpr double kOutermostFieldBestF2 = -5.397e-06;
+
 class SpotMatrixGui : public ViewerInTemporaryHome {
   protected:
     // Starts the viewer and opens the Spot Matrix from the Windows menu.
@@ -247,7 +252,8 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
     ASSERT_TRUE(WaitForNoWindow("F2 Spot Diagram"));
 
     // Five steps beyond the focus from the matrix's own keys, then best focus
-    // for the on-axis bundle: within a step of nominal.
+    // for the bundle the box starts on, the outermost field: its best plane
+    // wherever the row stood before.
     Focus(matrix);
     PressKeys("Down", 5);
     panels = FiguresOnce(
@@ -263,7 +269,7 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
         [](const PanelFigures& p) { return std::fabs(p.offset - 5 * p.step) >= 1e-3 * p.step; },
         "the F2 row moved by best focus");
     ASSERT_EQ(panels.size(), 12u);
-    EXPECT_LE(std::fabs(panels[6].offset), panels[6].step) << "best focus of the display bundle";
+    EXPECT_NEAR(panels[6].offset, kOutermostFieldBestF2, 1e-9) << "best focus of the 2' field";
     ChangedPicture(beyond, area, "spot_matrix_best_focus");
 
     // Save Picture: the figure as PNG (the window's own pixels) and as SVG.
@@ -285,6 +291,29 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
     std::stringstream svgText;
     svgText << svg.rdbuf();
     EXPECT_NE(svgText.str().find("<svg"), std::string::npos);
+}
+
+TEST_F(SpotMatrixGui, BestFocusRightAfterOpeningMovesTheF2RowToTheOutermostFieldsBestPlane) {
+    OpenMatrix();
+    ASSERT_FALSE(HasFatalFailure());
+    const ScreenRect area = WindowRect(matrix);
+    Focus(matrix);
+    const Image nominal = StillPicture(area);
+    PressKeys("b");
+    const std::vector<PanelFigures> panels = FiguresOnce(
+        matrix, [](const PanelFigures& p) { return p.offset != 0.0; },
+        "the F2 row moved by best focus");
+    ASSERT_EQ(panels.size(), 12u);
+    EXPECT_EQ(panels[0].offset, 0.0) << "B moves F2 only";
+    // A visible move: inside the focus by nearly three steps.
+    EXPECT_NEAR(panels[6].offset, kOutermostFieldBestF2, 1e-9);
+    EXPECT_GT(-panels[6].offset, 2.5 * panels[6].step);
+    // There the 2' field's RMS radius is 0.055 Airy radii, against 0.090 on
+    // the nominal plane.
+    EXPECT_NEAR(panels[11].rmsInAiry, 0.055, 0.001) << panels[11].bundle;
+    const Image best = ChangedPicture(nominal, area, "spot_matrix_best_focus_at_once");
+    const ScreenRect f2Row = {0, area.height / 2, area.width, area.height / 3};
+    EXPECT_GT(CountDifferentPixels(Crop(best, f2Row), Crop(nominal, f2Row)), 200);
 }
 
 TEST_F(SpotMatrixGui, ShowsAsManySpotsPerBundleAsTheReportCounts) {
