@@ -43,6 +43,7 @@ SpotMatrix NominalSpotMatrix(const SpotAnalysis& spots, const ReportUnits& units
     m.scalePerRow = true;
     for (const FocusAnalysis& f : spots.focus) {
         SpotMatrixRow row;
+        row.focus = f.index;
         row.label = {FocusName(f.index),
                      fmt::format("Airy r {}", FormatLength(f.airyRadius, m.unit)),
                      fmt::format("N = {:.3g}", f.fNumber), "one scale per row"};
@@ -70,6 +71,7 @@ SpotMatrix ThroughFocusSpotMatrix(const SpotAnalysis& spots, int focus, const Re
     for (size_t i = 0; i < spots.bundles.size(); ++i) {
         const SpotBundle& b = spots.bundles[i];
         SpotMatrixRow row;
+        row.focus = focus;
         row.label = {b.bundle < 0 ? "display" : FieldLabel(b.thetaDegrees),
                      b.bundle < 0 ? "bundle" : "field",
                      f.curves[i].samples.empty()

@@ -61,6 +61,7 @@ SpotMatrix CurrentPlanesMatrix() {
         const double planeZ = NominalPlane(focus) + offset;
         const double airy = AiryRadius(focus);
         SpotMatrixRow row;
+        row.focus = focus;
         // Short lines: the label column is narrow.
         row.label = {FocusName(focus)};
         if (std::fabs(offset) < kNominalTolerance) {
