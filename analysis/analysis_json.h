@@ -5,6 +5,11 @@
 #include "analysis/report_json.h"
 #include "analysis/spot_analysis.h"
 #include "analysis/units.h"
+#include "design/design_label.h"
+
+// "design": the design's name (null when its file gives none) and the file it
+// was read from (null for the built-in design), as given, unescaped.
+void WriteDesignMember(JsonWriter& json, const DesignLabel& design);
 
 void WriteAnalysisMembers(JsonWriter& json, const SpotAnalysis& spots, const ReportUnits& units,
                           bool throughFocus);

@@ -90,16 +90,19 @@ SpotMatrix ThroughFocusSpotMatrix(const SpotAnalysis& spots, int focus, const Re
     return m;
 }
 
+std::string FigureCaption(const DesignLabel& design) { return "Design: " + DesignCaption(design); }
+
 std::vector<std::string> ReportFigureNames() {
     return {"spot-matrix", "through-focus-F1", "through-focus-F2", "through-focus-curves",
             "section"};
 }
 
-std::vector<NamedFigure> ReportFigures(const Scene& scene, const SpotAnalysis& spots,
-                                       const ReportUnits& units) {
+std::vector<NamedFigure> ReportFigures(const DesignLabel& design, const Scene& scene,
+                                       const SpotAnalysis& spots, const ReportUnits& units) {
     std::vector<NamedFigure> figures;
+    const std::string caption = FigureCaption(design);
     auto add = [&](std::string name, double w, double h, FigureDrawing draw) {
-        figures.push_back({std::move(name), {w, h, std::move(draw)}});
+        figures.push_back({std::move(name), CaptionedFigure({w, h, std::move(draw)}, caption)});
     };
     if (!spots.bundles.empty()) {
         const SpotMatrix nominal = NominalSpotMatrix(spots, units);

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/report_figures.h"
 #include "analysis/spot_analysis.h"
+#include "app/design_session.h"
 #include "app/spot_window.h"
 #include "model/records.h"
 #include "spot/spot_statistics.h"
@@ -85,6 +87,13 @@ SpotMatrix CurrentPlanesMatrix() {
         m.rows.push_back(std::move(row));
     }
     return m;
+}
+
+FigurePage CurrentPlanesFigure() {
+    const SpotMatrix m = CurrentPlanesMatrix();
+    return CaptionedFigure(
+        {SpotMatrixWidth(m), SpotMatrixHeight(m), [m](Canvas& c) { DrawSpotMatrix(c, m); }},
+        FigureCaption(ShownDesignLabel()));
 }
 
 std::string CurrentPlanesText() {

@@ -21,6 +21,7 @@
 #include "analysis/spot_analysis.h"
 #include "analysis/spots_csv.h"
 #include "app/app_state.h"
+#include "app/design_session.h"
 #include "app/main_window.h"
 #include "design/design_file.h"
 #include "desktop/current_planes.h"
@@ -52,7 +53,7 @@ ReportRun RunReport() {
     run.messages = build.messages;
     if (!run.ok) return run;
     const SpotAnalysis spots = AnalyseSpots(ModelScene(), SweepRequest{});
-    run.text = ReportText(build.figures, spots, ReportUnits());
+    run.text = ReportText(ShownDesignLabel(), build.figures, spots, ReportUnits());
     run.csv = SpotsCsv(spots);
     return run;
 }

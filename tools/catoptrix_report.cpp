@@ -20,6 +20,7 @@
 #include "analysis/spots_csv.h"
 #include "analysis/startup_json.h"
 #include "design/design_file.h"
+#include "design/design_label.h"
 #include "files/file_writer.h"
 #include "files/printable_text.h"
 #include "model/ray_tables.h"
@@ -40,11 +41,12 @@ int Fail(const std::string& message, int code = 1) {
     return code;
 }
 
-std::string JsonReport(const StartupFigures& figures, const Scene& scene, const SpotAnalysis& spots,
-                       const ReportOptions& o) {
+std::string JsonReport(const DesignLabel& design, const StartupFigures& figures, const Scene& scene,
+                       const SpotAnalysis& spots, const ReportOptions& o) {
     JsonWriter json;
     json.BeginObject();
     WriteStartupMembers(json, figures, scene);
+    WriteDesignMember(json, design);
     WriteAnalysisMembers(json, spots, o.units, o.throughFocus);
     json.EndObject();
     return json.Text() + "\n";
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
     DesignFile design;
     if (!o.designFile.empty() && !ReadDesignFile(o.designFile, design, error))
         return Fail(error, 2);
+    const DesignLabel label =
+        o.designFile.empty() ? BuiltinDesignLabel() : FileDesignLabel(design, o.designFile);
 
     ProgressLine progress(o.quiet);
     progress.Step("building the model");
@@ -135,13 +139,14 @@ int main(int argc, char** argv) {
     progress.Step(sweep.enabled ? "sweeping through focus" : "analysing the spots");
     const SpotAnalysis spots = AnalyseSpots(scene, sweep);
 
-    const std::string report = o.json ? JsonReport(figures, scene, spots, o)
-                                      : ReportText(figures, spots, o.units, o.throughFocus);
+    const std::string report = o.json ? JsonReport(label, figures, scene, spots, o)
+                                      : ReportText(label, figures, spots, o.units, o.throughFocus);
     if (!o.spotsCsv.empty()) {
         progress.Step("writing " + o.spotsCsv);
         if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots), &error)) return Fail(error);
     }
-    if (pictures && !WriteFigures(o, ReportFigures(scene, spots, o.units), progress, &error)) {
+    if (pictures &&
+        !WriteFigures(o, ReportFigures(label, scene, spots, o.units), progress, &error)) {
         return Fail(error);
     }
     ReleaseRayTables();
