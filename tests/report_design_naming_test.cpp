@@ -150,6 +150,16 @@ TEST(ReportDesignNaming, EveryFigureIsCaptionedWithTheDesignInItsPictureAndItsFi
         EXPECT_GT(DarkPixels(b), 200) << figure;
         EXPECT_NE(a, b) << figure;
     }
+    // The viewer's own windows, drawn as it draws them, are described too.
+    for (const char* window :
+         {"main-window", "spot-window-F1", "spot-window-F2", "main-window-rays"}) {
+        EXPECT_EQ(PngDescription(relay.path() + "/" + window + ".png"),
+                  "Design: Longer relay (" + kLongRelay + ")")
+            << window;
+        EXPECT_EQ(PngDescription(builtin.path() + "/" + window + ".png"),
+                  "Design: Built-in design (built-in)")
+            << window;
+    }
     if (RunShell("command -v pdfinfo").exitCode != 0) GTEST_SKIP() << "no pdfinfo";
     const ToolRun info = RunShell("pdfinfo '" + pdf + "'");
     EXPECT_NE(info.out.find("Title:           Design: Longer relay (" + kLongRelay + ")"),
