@@ -307,6 +307,12 @@ TEST_F(DesignViewerTest, ThrowingAwayAChangedDesignAsksAndGoesOnOnlyWhenAllowed)
     DesktopServices services;
     services.askAboutUnsavedChanges = Answer;
     InstallDesktopServices(services);
+    // The question goes with the test, however it ends: left installed, its
+    // last answer (Save) would save a later test's design over its file,
+    // a gallery design among them.
+    struct Uninstall {
+        ~Uninstall() { InstallDesktopServices(DesktopServices{}); }
+    } uninstall;
     OpenACopyOfTheBuiltinDesign();
     questions = 0;
     EXPECT_TRUE(MayDiscardDesign(MainWindow));
@@ -336,7 +342,6 @@ TEST_F(DesignViewerTest, ThrowingAwayAChangedDesignAsksAndGoesOnOnlyWhenAllowed)
     ASSERT_TRUE(ReadDesignFile(dir + "/kept.toml", back, error)) << error;
     EXPECT_EQ(back.design.exitAperture, 0.2);
     EXPECT_TRUE(MayDiscardDesign(MainWindow)) << "saved, nothing is left to lose";
-    InstallDesktopServices(DesktopServices{});
 }
 
 // Every rebuild starts from the state a build starts from: after every
