@@ -47,12 +47,13 @@ struct DesignRecord {
     DesignFile file;
     std::string source;
     bool builtIn = false;  // the program's own design, named as the report tool names it
+    std::string path;      // the file it was read from; empty for a dict's or a changed design
 };
 
-// The design as the report tool's JSON names it: the built-in design, or the
-// file's name and the path it was read from as the report tool's --design.
+// The design as the report tool's JSON names it: the built-in design, or its
+// name and the file it was read from, as the report tool's --design gives it.
 DesignLabel LabelOf(const DesignRecord& d) {
-    return d.builtIn ? BuiltinDesignLabel() : FileDesignLabel(d.file, d.source);
+    return d.builtIn ? BuiltinDesignLabel() : FileDesignLabel(d.file, d.path);
 }
 
 // One field of a design problem: the messages, each prefixed with the source
@@ -317,6 +318,7 @@ DesignRecord ParseDesign(const std::string& text, const std::string& source) {
 DesignRecord LoadDesign(const std::string& path) {
     DesignRecord d;
     d.source = path;
+    d.path = path;
     std::string error;
     if (!ReadDesignFile(path, d.file, error)) RaiseDesignProblem({{error}});
     return d;

@@ -112,3 +112,15 @@ def test_save_writes_a_file_that_loads_to_the_same_bits(path, tmp_path):
 def test_save_into_a_missing_folder_is_an_os_error(tmp_path):
     with pytest.raises(OSError):
         catoptrix.Design.builtin().save(tmp_path / "no" / "such.toml")
+
+
+def test_the_json_names_the_design_and_the_file_it_was_read_from():
+    def named(design):
+        return json.loads(catoptrix.build(design, pattern=0).to_json())["design"]
+
+    relay = SOURCE_DIR / "designs" / "long-relay.toml"
+    assert named(catoptrix.Design.builtin()) == {"name": "Built-in design", "file": None}
+    assert named(catoptrix.Design.load(relay)) == {"name": "Longer relay", "file": str(relay)}
+    # A changed design is no longer the file's.
+    changed = catoptrix.Design.load(relay).replace(quaternary_z=1.178)
+    assert named(changed) == {"name": "Longer relay", "file": None}
