@@ -190,9 +190,10 @@ void DrawLegend(Canvas& c, const SpotMatrix& m, double x, double y) {
         at += 16.0 + c.TextWidth(name, 8.0) + 12.0;
     }
     c.SetColour(kInk);
-    const std::string note =
-        "about the centroid (+), on which each panel is centred; every bundle by ring "
-        "(the spot windows draw the display and on-axis bundles white)";
+    const std::string note = fmt::format(
+        "about the centroid (+), on which each panel is centred; every bundle by {} "
+        "(the spot windows draw the display and on-axis bundles white)",
+        m.diameters ? "diameter" : "ring");
     c.Text({at, y}, note, 8.0, HAlign::Left, VAlign::Middle);
 }
 
