@@ -25,6 +25,7 @@
 #include "analysis/units.h"
 #include "design/design_checks.h"
 #include "design/design_file.h"
+#include "design/design_label.h"
 #include "model/constants.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
@@ -45,7 +46,15 @@ namespace {
 struct DesignRecord {
     DesignFile file;
     std::string source;
+    bool builtIn = false;  // the program's own design, named as the report tool names it
+    std::string path;      // the file it was read from; empty for a dict's or a changed design
 };
+
+// The design as the report tool's JSON names it: the built-in design, or its
+// name and the file it was read from, as the report tool's --design gives it.
+DesignLabel LabelOf(const DesignRecord& d) {
+    return d.builtIn ? BuiltinDesignLabel() : FileDesignLabel(d.file, d.path);
+}
 
 // One field of a design problem: the messages, each prefixed with the source
 // as the report tool prints them.
@@ -176,12 +185,13 @@ void CopyProfiles(const Scene& scene, SceneRecord& r) {
 }
 
 // The report tool's JSON without options: the design's units, no sweep.
-std::string ReportJson(const StartupFigures& figures, const Scene& scene, const SpotAnalysis& spots,
-                       const TelescopeDesign& design) {
+std::string ReportJson(const DesignRecord& d, const StartupFigures& figures, const Scene& scene,
+                       const SpotAnalysis& spots) {
     JsonWriter json;
     json.BeginObject();
     WriteStartupMembers(json, figures, scene);
-    WriteAnalysisMembers(json, spots, ReportUnitsOf(design), false);
+    WriteDesignMember(json, LabelOf(d));
+    WriteAnalysisMembers(json, spots, ReportUnitsOf(d.file.design), false);
     json.EndObject();
     return json.Text() + "\n";
 }
@@ -204,7 +214,7 @@ SceneRecord BuildScene(const DesignRecord& d, int pattern, int lanes, DesignProb
     const Scene scene = ModelScene();
     r.sceneShiftZ = scene.sceneShiftZ;
     const SpotAnalysis spots = AnalyseSpots(scene, SweepRequest{});
-    r.json = ReportJson(build.figures, scene, spots, d.file.design);
+    r.json = ReportJson(d, build.figures, scene, spots);
     for (int f = 0; f < 2; ++f) {
         const FocusAnalysis& a = spots.focus[f];
         FocusFigures& out = r.focus[f];
@@ -308,6 +318,7 @@ DesignRecord ParseDesign(const std::string& text, const std::string& source) {
 DesignRecord LoadDesign(const std::string& path) {
     DesignRecord d;
     d.source = path;
+    d.path = path;
     std::string error;
     if (!ReadDesignFile(path, d.file, error)) RaiseDesignProblem({{error}});
     return d;
@@ -335,6 +346,7 @@ PYBIND11_MODULE(_catoptrix, m) {
         d.file.name = "";
         d.file.design = BuiltinDesign();
         d.source = "built-in design";
+        d.builtIn = true;
         return d;
     });
     m.def("parse_design", &ParseDesign, py::arg("text"), py::arg("source"));
@@ -483,9 +495,7 @@ PYBIND11_MODULE(_catoptrix, m) {
             if (!build.ok) return size_t{0};
             g_standingBuild = 0;
             const Scene scene = ModelScene();
-            return ReportJson(build.figures, scene, AnalyseSpots(scene, SweepRequest{}),
-                              d.file.design)
-                .size();
+            return ReportJson(d, build.figures, scene, AnalyseSpots(scene, SweepRequest{})).size();
         },
         py::arg("design"), py::arg("pattern"), py::arg("threads"));
 

@@ -23,6 +23,7 @@
 #include "analysis/startup_json.h"
 #include "analysis/wavefront_csv.h"
 #include "design/design_file.h"
+#include "design/design_label.h"
 #include "files/file_writer.h"
 #include "files/printable_text.h"
 #include "model/ray_tables.h"
@@ -44,11 +45,12 @@ int Fail(const std::string& message, int code = 1) {
     return code;
 }
 
-std::string JsonReport(const StartupFigures& figures, const Scene& scene, const SpotAnalysis& spots,
-                       const ReportOptions& o) {
+std::string JsonReport(const DesignLabel& design, const StartupFigures& figures, const Scene& scene,
+                       const SpotAnalysis& spots, const ReportOptions& o) {
     JsonWriter json;
     json.BeginObject();
     WriteStartupMembers(json, figures, scene);
+    WriteDesignMember(json, design);
     WriteAnalysisMembers(json, spots, o.units, o.throughFocus);
     json.EndObject();
     return json.Text() + "\n";
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
     if (!o.designFile.empty() && !ReadDesignFile(o.designFile, design, error))
         return Fail(error, 2);
     ApplyScaleOptions(&o, &design.design);
+    const DesignLabel label =
+        o.designFile.empty() ? BuiltinDesignLabel() : FileDesignLabel(design, o.designFile);
 
     ProgressLine progress(o.quiet);
     progress.Step("building the model");
@@ -149,8 +153,8 @@ int main(int argc, char** argv) {
     progress.Step(sweep.enabled ? "sweeping through focus" : "analysing the spots");
     const SpotAnalysis spots = AnalyseSpots(scene, sweep);
 
-    const std::string report = o.json ? JsonReport(figures, scene, spots, o)
-                                      : ReportText(figures, spots, o.units, o.throughFocus);
+    const std::string report = o.json ? JsonReport(label, figures, scene, spots, o)
+                                      : ReportText(label, figures, spots, o.units, o.throughFocus);
     if (!o.spotsCsv.empty()) {
         progress.Step("writing " + o.spotsCsv);
         if (!WriteFileAtomically(o.spotsCsv, SpotsCsv(spots, o.units), &error)) return Fail(error);
@@ -172,7 +176,8 @@ int main(int argc, char** argv) {
                 return Fail(error);
         }
     }
-    if (pictures && !WriteFigures(o, ReportFigures(scene, spots, o.units), progress, &error)) {
+    if (pictures &&
+        !WriteFigures(o, ReportFigures(label, scene, spots, o.units), progress, &error)) {
         return Fail(error);
     }
     ReleaseRayTables();
