@@ -304,6 +304,10 @@ UnsavedChangesChoice Answer() {
 }
 
 TEST_F(DesignViewerTest, ThrowingAwayAChangedDesignAsksAndGoesOnOnlyWhenAllowed) {
+    // Opened before the question is installed: whatever an earlier test left
+    // changed is thrown away without one, so that this test starts unchanged
+    // in any order.
+    OpenACopyOfTheBuiltinDesign();
     DesktopServices services;
     services.askAboutUnsavedChanges = Answer;
     InstallDesktopServices(services);
@@ -313,7 +317,6 @@ TEST_F(DesignViewerTest, ThrowingAwayAChangedDesignAsksAndGoesOnOnlyWhenAllowed)
     struct Uninstall {
         ~Uninstall() { InstallDesktopServices(DesktopServices{}); }
     } uninstall;
-    OpenACopyOfTheBuiltinDesign();
     questions = 0;
     EXPECT_TRUE(MayDiscardDesign(MainWindow));
     EXPECT_EQ(questions, 0) << "asked with nothing to lose";
