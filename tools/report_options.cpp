@@ -73,6 +73,7 @@ Examples:
   catoptrix-report --pdf report.pdf             the same pictures as one PDF
   catoptrix-report --pattern 3 --json           the bundles of two crossed diameters
   catoptrix-report --design mine.toml           the report of a design file
+  catoptrix-report --optimise search.toml       the best design within a search file's bounds
 Lengths of the options are in R, the primary's radius of curvature.
 From Python, the same figures as numpy arrays (scene.to_json() is --json):
   python3 -c 'import catoptrix; help(catoptrix)'
@@ -119,6 +120,10 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
     app.add_option("--pdf", o->pdfFile, "write the figures as one multi-page PDF FILE")
         ->type_name("FILE");
     app.add_flag("--quiet", o->quiet, "no progress line on standard error");
+    app.add_option("--optimise", o->optimiseFile,
+                   "search for the best design as a search FILE (TOML) says, and write it as a "
+                   "design file; takes --threads and --quiet only")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -152,6 +157,20 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
         if (app.count(option) > 0 && app[option]->as<std::string>().empty()) {
             std::fprintf(stderr, "%s: %s: takes a %s name, not an empty one\n", kProgram, option,
                          kind);
+            return 2;
+        }
+    }
+    if (app.count("--optimise") > 0 && o->optimiseFile.empty()) {
+        std::fprintf(stderr, "%s: --optimise: takes a file name, not an empty one\n", kProgram);
+        return 2;
+    }
+    if (!o->optimiseFile.empty()) {
+        for (const char* other :
+             {"--json", "--pattern", "--design", "--radius-mm", "--through-focus", "--f1-range",
+              "--f1-step", "--f2-range", "--f2-step", "--spots-csv", "--png", "--svg", "--pdf"}) {
+            if (app.count(other) == 0) continue;
+            std::fprintf(stderr, "%s: --optimise takes --threads and --quiet only, not %s\n",
+                         kProgram, other);
             return 2;
         }
     }

@@ -16,6 +16,7 @@ struct ReportOptions {
     SweepRequest sweep;  // ranges and steps given on the command line (0: default)
     std::string spotsCsv, pngDir, svgDir, pdfFile;
     bool quiet = false;
+    std::string optimiseFile;  // a search file: run the design search instead of the report
 };
 
 // Parses the command line. Returns -1 to go on, or the exit code to end with
