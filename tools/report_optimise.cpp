@@ -65,7 +65,7 @@ int RunDesignSearchReport(const ReportOptions& o) {
     ProgressLine progress(o.quiet);
     std::string lastBest;
     const SearchProgress report = [&](int n, const Evaluation&, const Evaluation& best) {
-        const std::string merit = best.feasible ? fmt::format("{:.6g}", best.merit) : "none yet";
+        const std::string merit = best.feasible ? fmt::format("{}", best.merit) : "none yet";
         progress.Step(fmt::format("evaluation {} of at most {}, best merit {} (Ctrl+C stops)", n,
                                   search.method.maxEvaluations, merit));
         if (terminal || o.quiet || !best.feasible || merit == lastBest) return;

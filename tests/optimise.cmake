@@ -1,0 +1,12 @@
+# The design search: the library on the gallery's designs, and the report
+# tool's --optimise as a user runs it.
+catoptrix_add_test(design_search_test LABEL unit SOURCES design_search_test.cpp
+                   LIBS catoptrix_optimise)
+target_compile_definitions(design_search_test PRIVATE
+  CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
+
+catoptrix_add_test(report_tool_optimise_test LABEL unit SOURCES report_tool_optimise_test.cpp
+                   LIBS catoptrix_report_run)
+target_compile_definitions(report_tool_optimise_test PRIVATE
+  CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
+add_dependencies(report_tool_optimise_test catoptrix-report)
