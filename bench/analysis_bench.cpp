@@ -10,12 +10,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "analysis/cairo_canvas.h"
 #include "analysis/report_figures.h"
 #include "analysis/spot_analysis.h"
+#include "bench/ratio_reporter.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "pipeline/model_build.h"
@@ -79,36 +79,11 @@ void BM_FiguresToPng(benchmark::State& state) {
 }
 BENCHMARK(BM_FiguresToPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the mean real time of every benchmark for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-    }
-    void PrintRatios() const {
-        const auto startup = times_.find("BM_Startup/real_time");
-        if (startup == times_.end()) return;
-        std::printf("\nagainst the sequential start-up (%.1f ms):\n", startup->second);
-        for (const auto& [name, time] : times_) {
-            if (name != startup->first) {
-                std::printf("  %-34s %.4f\n", name.c_str(), time / startup->second);
-            }
-        }
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter("BM_Startup/real_time", "the sequential start-up");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
