@@ -40,8 +40,8 @@ std::vector<std::string> SearchSummary(const SearchFile& file, const SearchProbl
     lines.push_back(fmt::format("merit before {}, after {}", MeritText(outcome.start),
                                 MeritText(outcome.best)));
     if (problem.maxShadowFraction < 1.0) {
-        lines.push_back(fmt::format("constraint: the quaternary shadows at most {} of the light",
-                                    problem.maxShadowFraction));
+        lines.push_back(fmt::format("constraint: the quaternary shadows at most {} % of the light",
+                                    100 * problem.maxShadowFraction));
     }
     lines.push_back(fmt::format("method {}, {} evaluations (at most {}), seed {}: {}",
                                 MethodText(problem.method), outcome.evaluations,

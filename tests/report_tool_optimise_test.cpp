@@ -145,6 +145,7 @@ TEST(ReportToolOptimise, BadSearchFilesGetOneLineAndExitTwo) {
         EXPECT_EQ(run.out, "") << c.text;
         EXPECT_EQ(FolderListing(folder.path()), "search.toml\n") << c.text;
     }
+    EXPECT_NE(RunReport("--help").out.find("--optimise search.toml"), std::string::npos);
     const BadSearch commandLines[] = {
         {"--optimise ''", "--optimise: takes a file name"},
         {"--optimise @/none.toml", "none.toml: cannot open"},
