@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <sstream>
 
 #include <fmt/format.h>
 
@@ -229,6 +230,37 @@ void ReadSearch(const std::string& path, const toml::table& root, SearchFile& f)
 }
 
 }  // namespace
+
+std::string FormatSearchText(const SearchFile& f, const std::string& startPath) {
+    toml::table free;
+    for (const FreeParameter& p : f.free) {
+        free.insert(p.key, toml::table{{"lower", p.lower}, {"upper", p.upper}, {"start", p.start}});
+    }
+    toml::array weights;
+    for (const double w : f.merit.weights) weights.push_back(w);
+    toml::table method{{"local", f.method.local},
+                       {"max_evaluations", f.method.maxEvaluations},
+                       {"seed", static_cast<long long>(f.method.seed)},
+                       {"tolerance", f.method.tolerance}};
+    if (!f.method.global.empty()) {
+        method.insert("global", f.method.global);
+        if (f.method.globalEvaluations > 0) {
+            method.insert("global_evaluations", f.method.globalEvaluations);
+        }
+    }
+    const char* focus = f.merit.atF1 && f.merit.atF2 ? "both" : f.merit.atF1 ? "F1" : "F2";
+    const toml::table root{
+        {"start", startPath},
+        {"result", f.resultPath},
+        {"free", free},
+        {"merit", toml::table{{"kind", f.merit.kind}, {"focus", focus}, {"weights", weights}}},
+        {"constraints", toml::table{{"max_shadow_fraction", f.maxShadowFraction}}},
+        {"method", method},
+    };
+    std::ostringstream text;
+    text << root << "\n";
+    return text.str();
+}
 
 bool ReadSearchFile(const std::string& path, SearchFile* file, std::string* error) {
     std::string text;

@@ -31,6 +31,12 @@ struct SearchFile {
     SearchMethod method;
 };
 
+// The search as the text of a search file that reads back to the same
+// figures, bit for bit, for a program that writes one (the viewer's Optimise
+// dialog): the start design as the path `startPath` (a design file, or
+// "builtin"), the result as `file.resultPath`.
+std::string FormatSearchText(const SearchFile& file, const std::string& startPath);
+
 // Reads the search file and the start design it names. On failure returns
 // false with one printable line in *error.
 bool ReadSearchFile(const std::string& path, SearchFile* file, std::string* error);

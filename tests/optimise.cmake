@@ -10,3 +10,5 @@ catoptrix_add_test(report_tool_optimise_test LABEL unit SOURCES report_tool_opti
 target_compile_definitions(report_tool_optimise_test PRIVATE
   CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
 add_dependencies(report_tool_optimise_test catoptrix-report)
+
+catoptrix_add_test(search_file_test LABEL unit SOURCES search_file_test.cpp LIBS catoptrix_optimise)
