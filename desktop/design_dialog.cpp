@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "app/design_session.h"
+#include "desktop/optimise_dialog.h"
 #include "files/printable_text.h"
 #include "pipeline/model_build.h"
 
@@ -156,6 +158,10 @@ class DesignDialog : public QDialog {
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(form);
         layout->addWidget(verdictArea_);
+        optimise_ = new QPushButton("&Optimise…");
+        optimise_->setAutoDefault(false);
+        connect(optimise_, &QPushButton::clicked, this, [] { ShowOptimiseDialog(nullptr); });
+        layout->addWidget(optimise_, 0, Qt::AlignLeft);
         Populate(ShownDesign().design);
         ShowVerdict({});
     }
@@ -218,8 +224,8 @@ class DesignDialog : public QDialog {
         verdictArea_->setMinimumHeight(0);
         verdictArea_->setMaximumHeight(QWIDGETSIZE_MAX);
         const QMargins margins = layout()->contentsMargins();
-        const int others =
-            form_->minimumSize().height() + layout()->spacing() + margins.top() + margins.bottom();
+        const int others = form_->minimumSize().height() + layout()->spacing() + margins.top() +
+                           margins.bottom() + optimise_->sizeHint().height() + layout()->spacing();
         const int width = std::max(verdictArea_->viewport()->width(), verdictArea_->minimumWidth());
         const int needed = verdict_->heightForWidth(width);
         const int room = std::max(3 * fontMetrics().height(), available - others);
@@ -236,6 +242,7 @@ class DesignDialog : public QDialog {
     QLabel* verdict_ = nullptr;
     QScrollArea* verdictArea_ = nullptr;
     QFormLayout* form_ = nullptr;
+    QPushButton* optimise_ = nullptr;
     TelescopeDesign edited_{};
 };
 
