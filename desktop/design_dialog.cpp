@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,11 +158,15 @@ class DesignDialog : public QDialog {
         verdictArea_->setMinimumWidth(320);
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(form);
-        layout->addWidget(verdictArea_);
+        // "Optimise…" beside the verdict, so the dialog needs no more height
+        // than its figures and the verdict's lines.
         optimise_ = new QPushButton("&Optimise…");
         optimise_->setAutoDefault(false);
         connect(optimise_, &QPushButton::clicked, this, [] { ShowOptimiseDialog(nullptr); });
-        layout->addWidget(optimise_, 0, Qt::AlignLeft);
+        auto* bottom = new QHBoxLayout;
+        bottom->addWidget(verdictArea_, 1);
+        bottom->addWidget(optimise_, 0, Qt::AlignTop);
+        layout->addLayout(bottom);
         Populate(ShownDesign().design);
         ShowVerdict({});
     }
