@@ -195,9 +195,10 @@ void ReadMethod(const toml::table& t, SearchMethod& m) {
     }
 }
 
-void ReadSearch(const std::string& path, const toml::table& root, SearchFile& f) {
+// The start design and the result of a search file.
+void ReadFiles(const std::string& path, const toml::table& root, SearchFile& f) {
     OnlyKeys(root, "", {"start", "result", "free", "merit", "constraints", "method"});
-    for (const char* k : {"start", "result", "free"}) {
+    for (const char* k : {"start", "result"}) {
         if (!root.get(k)) throw Refusal{fmt::format("missing required key {}", k)};
     }
     f.startName = Text(*root.get("start"), "start");
@@ -211,6 +212,12 @@ void ReadSearch(const std::string& path, const toml::table& root, SearchFile& f)
     f.resultPath = Text(*root.get("result"), "result");
     if (f.resultPath.empty()) throw Refusal{"result: takes a file name, not an empty one"};
     f.resultPath = Beside(path, f.resultPath);
+}
+
+// The free figures, the merit, the constraints and the method, from the
+// start design already in `f`.
+void ReadSearch(const toml::table& root, SearchFile& f) {
+    if (!root.get("free")) throw Refusal{"missing required key free"};
 
     const toml::table* free = OptionalTable(root, "free");
     if (free->empty()) throw Refusal{"free: name at least one figure to set free"};
@@ -262,26 +269,47 @@ std::string FormatSearchText(const SearchFile& f, const std::string& startPath) 
     return text.str();
 }
 
-bool ReadSearchFile(const std::string& path, SearchFile* file, std::string* error) {
-    std::string text;
-    if (ReadRegularFile(path, kMaxFileBytes, text, *error) != ReadFailure::none) return false;
+namespace {
+
+bool ParseSearch(const std::string& text, const std::string& source, const DesignFile* start,
+                 SearchFile* file, std::string* error) {
     std::string outside;
     if (!CheckBytesOutsideStrings(text, outside)) {
-        *error = PrintableText(fmt::format("{}:{}", path, outside));
+        *error = PrintableText(fmt::format("{}:{}", source, outside));
         return false;
     }
     SearchFile result;
     try {
-        const toml::table root = toml::parse(std::string_view(text), std::string_view(path));
-        ReadSearch(path, root, result);
+        const toml::table root = toml::parse(std::string_view(text), std::string_view(source));
+        if (start) {
+            OnlyKeys(root, "", {"free", "merit", "constraints", "method"});
+            result.startName = source;
+            result.start = *start;
+        } else {
+            ReadFiles(source, root, result);
+        }
+        ReadSearch(root, result);
     } catch (const toml::parse_error& e) {
-        *error = PrintableText(fmt::format("{}:{}:{}: {}", path, e.source().begin.line,
+        *error = PrintableText(fmt::format("{}:{}:{}: {}", source, e.source().begin.line,
                                            e.source().begin.column, e.description()));
         return false;
     } catch (const Refusal& r) {
-        *error = PrintableText(fmt::format("{}: {}", path, r.what));
+        *error = PrintableText(fmt::format("{}: {}", source, r.what));
         return false;
     }
     *file = result;
     return true;
+}
+
+}  // namespace
+
+bool ReadSearchFile(const std::string& path, SearchFile* file, std::string* error) {
+    std::string text;
+    if (ReadRegularFile(path, kMaxFileBytes, text, *error) != ReadFailure::none) return false;
+    return ParseSearch(text, path, nullptr, file, error);
+}
+
+bool ParseSearchText(const std::string& text, const std::string& source, const DesignFile& start,
+                     SearchFile* file, std::string* error) {
+    return ParseSearch(text, source, &start, file, error);
 }

@@ -40,3 +40,9 @@ std::string FormatSearchText(const SearchFile& file, const std::string& startPat
 // Reads the search file and the start design it names. On failure returns
 // false with one printable line in *error.
 bool ReadSearchFile(const std::string& path, SearchFile* file, std::string* error);
+
+// A search from text in memory whose start design is given rather than named,
+// for a program that holds the design (the Python module): the text has no
+// start and no result; `source` names it in messages and as the start.
+bool ParseSearchText(const std::string& text, const std::string& source, const DesignFile& start,
+                     SearchFile* file, std::string* error);
