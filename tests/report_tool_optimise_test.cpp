@@ -75,6 +75,21 @@ TEST(ReportToolOptimise, WritesTheBestDesignWithHowItWasFound) {
     EXPECT_EQ(FolderListing(folder.path()), "best.toml\nsearch.toml\n");
 }
 
+// `text` with every @ replaced by `with`.
+std::string Substitute(std::string text, const std::string& with) {
+    for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, with);
+    return text;
+}
+
+// A refused run: exit code 2, one line on standard error that says `message`,
+// nothing on standard output.
+void ExpectRefusal(const ToolRun& run, const std::string& message, const std::string& what) {
+    EXPECT_EQ(run.exitCode, 2) << what << "\n" << run.err;
+    EXPECT_EQ(LineCount(run.err), 1) << what << "\n" << run.err;
+    EXPECT_NE(run.err.find(message), std::string::npos) << what << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << what;
+}
+
 struct BadSearch {
     const char* text;     // the search file; @ is the gallery's longer relay
     const char* message;  // a part of the one line on standard error
@@ -135,14 +150,8 @@ TEST(ReportToolOptimise, BadSearchFilesGetOneLineAndExitTwo) {
         std::string text = c.text;
         // A case that starts with a table adds it to a search that is good otherwise.
         if (text[0] == '[' && text.rfind("[free]", 0) != 0) text = head + free + text;
-        for (std::size_t at; (at = text.find('@')) != std::string::npos;)
-            text.replace(at, 1, kLongRelay);
-        WriteText(folder.path() + "/search.toml", text);
-        const ToolRun run = RunReport("--optimise " + folder.path() + "/search.toml");
-        EXPECT_EQ(run.exitCode, 2) << c.text << "\n" << run.err;
-        EXPECT_EQ(LineCount(run.err), 1) << c.text << "\n" << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.text << "\n" << run.err;
-        EXPECT_EQ(run.out, "") << c.text;
+        WriteText(folder.path() + "/search.toml", Substitute(text, kLongRelay));
+        ExpectRefusal(RunReport("--optimise " + folder.path() + "/search.toml"), c.message, c.text);
         EXPECT_EQ(FolderListing(folder.path()), "search.toml\n") << c.text;
     }
     EXPECT_NE(RunReport("--help").out.find("--optimise search.toml"), std::string::npos);
@@ -154,14 +163,7 @@ TEST(ReportToolOptimise, BadSearchFilesGetOneLineAndExitTwo) {
     };
     for (const BadSearch& c : commandLines) {
         const TempFolder folder;
-        std::string arguments = c.text;
-        for (std::size_t at; (at = arguments.find('@')) != std::string::npos;) {
-            arguments.replace(at, 1, folder.path());
-        }
-        const ToolRun run = RunReport(arguments);
-        EXPECT_EQ(run.exitCode, 2) << c.text << "\n" << run.err;
-        EXPECT_EQ(LineCount(run.err), 1) << c.text << "\n" << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.text << "\n" << run.err;
+        ExpectRefusal(RunReport(Substitute(c.text, folder.path())), c.message, c.text);
     }
 }
 

@@ -104,13 +104,7 @@ TEST_F(OptimiseGui, TheFreeQuaternaryIsSearchedShownAndSaved) {
     EXPECT_GT(CountDifferentPixels(ChangedPicture(before, view, "optimise_best_on_screen"), before),
               100);
     const std::string saved = dir + "/saved.toml";
-    ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kSaveDesignAsItem));
-    const unsigned long chooser = WaitForWindow("Save Design As", 20);
-    ASSERT_NE(chooser, 0u) << "no file chooser";
-    ASSERT_TRUE(WaitForFocus(chooser));
-    TypeText(saved);
-    PressKeys("Return");
-    ASSERT_TRUE(FileAppears(saved, 20));
+    ASSERT_NO_FATAL_FAILURE(SaveDesignThroughMenu(run.mainWindow, saved));
     EXPECT_EQ(QuaternaryOf(FileText(saved)), QuaternaryOf(best));
 }
 
