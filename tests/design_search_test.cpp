@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "design/design_file.h"
 #include "design/quaternary_shadow.h"
 #include "model/ray_tables.h"
+#include "model/records.h"
 #include "model/worker_pool.h"
 #include "optimise/design_search.h"
 #include "pipeline/model_build.h"
@@ -121,6 +123,33 @@ TEST_F(DesignSearch, RefusedDesignsAreInfeasibleTrialsNotFailures) {
     EXPECT_LT(outcome.best.merit, outcome.start.merit);
 }
 
+// The shadowed share of the entrance annulus by another rule than the
+// measure's: each fan ray stands for the ring between the midpoints to its
+// neighbours, and is shadowed when the straight leg from the secondary to
+// the tertiary meets the quaternary's vertex plane within its semi-aperture.
+double MidpointShadowFraction() {
+    const double inner = Surfaces[2].semiAperture, outer = SelectedDesign.entranceRadius;
+    const double planeZ = Surfaces[4].vertex.z;
+    std::vector<double> heights;
+    std::vector<bool> shadowed;
+    for (int i = 0; i < ProfileFan.used; ++i) {
+        const Stage* s = ProfileFan.rings[0][i].stages;
+        const double h = s[0].position.y;
+        if (!(h > inner && h <= outer)) continue;
+        const double t = (planeZ - s[2].position.z) / (s[3].position.z - s[2].position.z);
+        const double r = std::fabs(s[2].position.y + t * (s[3].position.y - s[2].position.y));
+        heights.push_back(h);
+        shadowed.push_back(t > 0.0 && t < 1.0 && r < Surfaces[4].semiAperture);
+    }
+    double area = 0.0;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        const double from = i == 0 ? inner : 0.5 * (heights[i - 1] + heights[i]);
+        const double to = i + 1 == heights.size() ? outer : 0.5 * (heights[i] + heights[i + 1]);
+        if (shadowed[i]) area += to * to - from * from;
+    }
+    return area / (outer * outer - inner * inner);
+}
+
 TEST_F(DesignSearch, ShadowFractionFollowsTheShadowWarning) {
     // Positions of the longer relay's quaternary, forward from the gallery's
     // 1.17; the design's own check warns of a shadow from 1.15 forward.
@@ -135,13 +164,18 @@ TEST_F(DesignSearch, ShadowFractionFollowsTheShadowWarning) {
         ASSERT_TRUE(BuildTelescopeModel(request).ok) << z;
         const double fraction = QuaternaryShadowFraction();
         EXPECT_EQ(fraction > 0.0, !DesignWarnings().empty()) << z;
+        // Both rules give a ring between two fan rays at either end of the
+        // shadow half to the shadow: they differ by rounding and by the
+        // rings at the annulus's edges.
+        EXPECT_NEAR(fraction, MidpointShadowFraction(), 1e-6) << z;
         // The further forward the quaternary, the larger and the nearer F1
         // it stands: its shadow never shrinks.
         EXPECT_GE(fraction, previous) << z;
         EXPECT_LT(fraction, 1.0) << z;
         previous = fraction;
     }
-    EXPECT_GT(previous, 0.0);
+    // From a quarter of the light at 1.12 to more than half at 1.10.
+    EXPECT_GT(previous, 0.5);
 
     SearchProblem problem = QuaternaryProblem();
     problem.maxShadowFraction = 0.0;
