@@ -26,6 +26,7 @@
 #include "files/file_writer.h"
 #include "files/printable_text.h"
 #include "optimise/design_search.h"
+#include "optimise/merit.h"
 #include "optimise/search_file.h"
 
 namespace {
@@ -101,9 +102,13 @@ class OptimiseDialog : public QDialog {
         }
 
         auto* settings = new QFormLayout;
+        // Every merit the search knows, by the words of its kind.
+        merit_ = new QComboBox;
+        for (const MeritKind& k : MeritKinds()) merit_->addItem(k.what, QString(k.kind));
+        settings->addRow("&Merit", merit_);
         focus_ = new QComboBox;
         focus_->addItems({"F2", "F1", "F1 and F2"});
-        settings->addRow("RMS spot radius &at", focus_);
+        settings->addRow("Taken &at", focus_);
         auto* weightRow = new QHBoxLayout;
         for (int c = 0; c < kFieldBundleCount; ++c) {
             weights_[c] = new QDoubleSpinBox;
@@ -209,6 +214,7 @@ class OptimiseDialog : public QDialog {
             if (!value || !row.free->isChecked()) continue;
             f.free.push_back({row.key, row.lower->value(), row.upper->value(), *value});
         }
+        f.merit.kind = merit_->currentData().toString().toStdString();
         f.merit.atF1 = focus_->currentIndex() != 0;
         f.merit.atF2 = focus_->currentIndex() != 1;
         for (int c = 0; c < kFieldBundleCount; ++c) f.merit.weights[c] = weights_[c]->value();
@@ -300,7 +306,7 @@ class OptimiseDialog : public QDialog {
     }
 
     std::vector<Row> rows_;
-    QComboBox *focus_ = nullptr, *global_ = nullptr, *local_ = nullptr;
+    QComboBox *merit_ = nullptr, *focus_ = nullptr, *global_ = nullptr, *local_ = nullptr;
     QDoubleSpinBox* weights_[kFieldBundleCount] = {};
     QDoubleSpinBox* shadow_ = nullptr;
     QSpinBox *evaluations_ = nullptr, *seed_ = nullptr;

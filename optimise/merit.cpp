@@ -31,7 +31,7 @@ Merit RmsSpotMerit(const MeritSettings& s) {
 
 const std::vector<MeritKind>& MeritKinds() {
     static const std::vector<MeritKind> kinds = {
-        {"rms_spot", "the RMS spot radius over the field", RmsSpotMerit},
+        {"rms_spot", "RMS spot radius over the field", RmsSpotMerit},
     };
     return kinds;
 }

@@ -390,17 +390,18 @@ def _search_value(key, value):
     return _toml_value(key, value)
 
 
-def optimise(design, free, focus="F2", weights=None, max_shadow_fraction=None, method="bobyqa",
-             global_method=None, max_evaluations=100, global_evaluations=None, seed=1,
-             tolerance=None, threads=None, progress=None):
+def optimise(design, free, merit="rms_spot", focus="F2", weights=None, max_shadow_fraction=None,
+             method="bobyqa", global_method=None, max_evaluations=100, global_evaluations=None,
+             seed=1, tolerance=None, threads=None, progress=None):
     """Searches for the best design near ``design``: ``catoptrix-report
     --optimise`` with the search given as arguments instead of a file.
 
     free                 {design-file key: (lower, upper)} or (lower, upper, start);
                          the start is the design's own figure unless given
-    focus                "F2" (default), "F1" or "both": the merit is the weighted
-                         RMS over the field of each bundle's RMS spot radius on
-                         the nominal plane, in Airy radii
+    merit                the kind of merit: "rms_spot" (default), the weighted RMS
+                         over the field of each bundle's RMS spot radius on the
+                         nominal plane, in Airy radii
+    focus                "F2" (default), "F1" or "both": where the merit is taken
     weights              five weights, one a field bundle (default: all 1)
     max_shadow_fraction  the most light (of what the secondary lets through)
                          that the quaternary's back may take (default: any)
@@ -431,7 +432,7 @@ def optimise(design, free, focus="F2", weights=None, max_shadow_fraction=None, m
             bounds[key] = {"lower": value[0], "upper": value[1], "start": value[2]}
         else:
             raise ValueError(f"free[{key!r}]: takes (lower, upper) or (lower, upper, start)")
-    tables = {"free": bounds, "merit": {"kind": "rms_spot", "focus": focus}, "constraints": {},
+    tables = {"free": bounds, "merit": {"kind": merit, "focus": focus}, "constraints": {},
               "method": {"local": method, "max_evaluations": max_evaluations, "seed": seed}}
     if weights is not None:
         tables["merit"]["weights"] = list(weights)

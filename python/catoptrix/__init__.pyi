@@ -122,6 +122,7 @@ class SearchResult:
 def optimise(
     design: Design,
     free: Mapping[str, Sequence[float]],
+    merit: str = ...,
     focus: str = ...,
     weights: Optional[Sequence[float]] = ...,
     max_shadow_fraction: Optional[float] = ...,

@@ -71,6 +71,7 @@ def test_an_exception_in_progress_ends_the_search_and_is_raised():
     ({"free": {"quaternary_z": (1.19, 1.16)}}, "lower bound 1.19 must be below"),
     ({"free": {"quaternary_z": (1.16,)}}, "takes (lower, upper) or (lower, upper, start)"),
     ({"focus": "F3"}, "'F3' is none of 'F1', 'F2', 'both'"),
+    ({"merit": "strehl"}, "'strehl' is no merit; the merits are 'rms_spot'"),
     ({"weights": [1, 1]}, "expected 5 weights"),
     ({"method": "newton"}, "'newton' is none of"),
     ({"max_evaluations": 0}, "from 1 to 100000"),
