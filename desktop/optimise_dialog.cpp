@@ -279,7 +279,17 @@ class OptimiseDialog : public QDialog {
     void Finished(int code) {
         runningSearch = 0;
         Progress();
-        const std::string summary = process_.readAllStandardOutput().toStdString();
+        std::string summary = process_.readAllStandardOutput().toStdString();
+        // The account names the design the user started from, not the copy
+        // in the search's folder, and the result's copy there is no concern.
+        const std::string copy = folder_->path().toStdString() + "/start.toml";
+        const std::string shown = DesignPath().empty() ? "the built-in design" : DesignPath();
+        if (const std::size_t at = summary.find(copy); at != std::string::npos) {
+            summary.replace(at, copy.size(), shown);
+        }
+        if (const std::size_t at = summary.find("\nwritten to "); at != std::string::npos) {
+            summary.erase(at + 1);
+        }
         std::string error;
         if (code == 0 &&
             ReadDesignFile(folder_->path().toStdString() + "/best.toml", best_, error)) {
