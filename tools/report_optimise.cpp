@@ -66,8 +66,11 @@ int RunDesignSearchReport(const ReportOptions& o) {
     std::string lastBest;
     const SearchProgress report = [&](int n, const Evaluation&, const Evaluation& best) {
         const std::string merit = best.feasible ? fmt::format("{}", best.merit) : "none yet";
+        // The terminal's line is read at a glance; the log's lines are
+        // the figures written into the result.
         progress.Step(fmt::format("evaluation {} of at most {}, best merit {} (Ctrl+C stops)", n,
-                                  search.method.maxEvaluations, merit));
+                                  search.method.maxEvaluations,
+                                  best.feasible ? fmt::format("{:.4g}", best.merit) : merit));
         if (terminal || o.quiet || !best.feasible || merit == lastBest) return;
         std::fprintf(stderr, "%s: evaluation %d: best merit %s\n", kProgram, n, merit.c_str());
         lastBest = merit;
