@@ -329,6 +329,8 @@ py::object MeritOrNone(const Evaluation& e) {
 // at the end) or Ctrl+C ends the search after that build, with its best so far.
 py::dict Optimise(const DesignRecord& d, const std::string& text, int threads,
                   const py::object& progress) {
+    if (threads < 1 || threads > kMaxLanes)
+        throw py::value_error("threads must be 1 to 1024, not " + std::to_string(threads));
     SearchFile file;
     std::string error;
     if (!ParseSearchText(text, "search", d.file, &file, &error)) throw py::value_error(error);

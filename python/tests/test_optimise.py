@@ -76,6 +76,7 @@ def test_an_exception_in_progress_ends_the_search_and_is_raised():
     ({"method": "newton"}, "'newton' is none of"),
     ({"max_evaluations": 0}, "from 1 to 100000"),
     ({"max_shadow_fraction": 2.0}, "must be from 0 to 1"),
+    ({"threads": 0}, "threads must be 1 to 1024, not 0"),
 ])
 def test_bad_arguments_get_the_report_tools_words(arguments, message):
     arguments.setdefault("free", {"quaternary_z": (1.16, 1.19)})
