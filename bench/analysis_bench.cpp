@@ -83,9 +83,9 @@ BENCHMARK(BM_FiguresToPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("BM_Startup/real_time", "the sequential start-up");
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    reporter.PrintRatios("BM_Startup/real_time", "the sequential start-up", 4);
     benchmark::Shutdown();
     return 0;
 }

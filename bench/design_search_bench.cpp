@@ -2,8 +2,8 @@
 // sequential start-up build of the built-in design (the unit), and one
 // evaluation of the search (a generated longer relay, its shadow measured,
 // its scene centred, its F2 spots judged) on one lane and on every core.
-// After the runs it prints each against the start-up, and the evaluations per
-// second on one core and on all.
+// Each evaluation's line gives the evaluations per second; after the runs it
+// prints each against the start-up.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -49,6 +49,8 @@ void BM_Evaluation(benchmark::State& state) {
         const Evaluation e = EvaluateDesign(problem, {(++i % 2) ? 1.178 : 1.17});
         if (!e.feasible) state.SkipWithError(e.refusal.c_str());
     }
+    state.counters["evaluations"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Evaluation)
     ->ArgName("lanes")
@@ -61,16 +63,9 @@ BENCHMARK(BM_Evaluation)
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("BM_StartupBuild/real_time", "one sequential start-up build");
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    const int all = HardwareThreads();
-    for (const int lanes : {1, all}) {
-        const double ms =
-            reporter.TimeOf("BM_Evaluation/lanes:" + std::to_string(lanes) + "/real_time");
-        if (ms > 0.0)
-            std::printf("  evaluations per second on %d lane(s): %.1f\n", lanes, 1000.0 / ms);
-    }
+    reporter.PrintRatios("BM_StartupBuild/real_time", "one sequential start-up build", 4);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,6 @@
-// The console reporter of the benchmarks that compare: it keeps the mean real
-// time of every benchmark of the run and, at the end, prints each against one
-// of them (the baseline), so a figure reads as a ratio within one run.
+// A console reporter that keeps each benchmark's mean real time, so that a
+// benchmark program can print its runs as ratios to one of them at the end:
+// speed is judged by ratios within one run, never by absolute times.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,9 +12,6 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
-    explicit RatioReporter(std::string baseline, std::string what)
-        : baseline_(std::move(baseline)), what_(std::move(what)) {}
-
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
@@ -23,24 +20,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
     }
 
-    // Each benchmark's time over the baseline's.
-    void PrintRatios() const {
-        const auto base = times_.find(baseline_);
-        if (base == times_.end()) return;
-        std::printf("\nagainst %s (%.1f ms):\n", what_.c_str(), base->second);
+    // Every other benchmark's time over that of `base` (a benchmark's full
+    // name, "BM_Startup/real_time"), under "against <what> (t ms):", with
+    // `digits` decimals. Nothing when `base` did not run.
+    void PrintRatios(const std::string& base, const char* what, int digits) const {
+        const auto found = times_.find(base);
+        if (found == times_.end()) return;
+        std::printf("\nagainst %s (%.3f ms):\n", what, found->second);
         for (const auto& [name, time] : times_) {
-            if (name != base->first)
-                std::printf("  %-34s %.4f\n", name.c_str(), time / base->second);
+            if (name != found->first)
+                std::printf("  %-34s %.*f\n", name.c_str(), digits, time / found->second);
         }
     }
 
-    // The mean real time of a benchmark in its unit, or 0 when it did not run.
-    double TimeOf(const std::string& name) const {
-        const auto t = times_.find(name);
-        return t == times_.end() ? 0.0 : t->second;
-    }
-
   private:
-    std::string baseline_, what_;
     std::map<std::string, double> times_;
 };

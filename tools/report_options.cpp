@@ -71,9 +71,9 @@ Examples:
   catoptrix-report --spots-csv spots.csv        every spot at F1 and F2 as CSV
   catoptrix-report --png pictures/              spot diagrams, through focus, section, 3D view
   catoptrix-report --pdf report.pdf             the same pictures as one PDF
+  catoptrix-report --optimise search.toml       the best design within a search file's bounds
   catoptrix-report --pattern 3 --json           the bundles of two crossed diameters
   catoptrix-report --design mine.toml           the report of a design file
-  catoptrix-report --optimise search.toml       the best design within a search file's bounds
 Lengths of the options are in R, the primary's radius of curvature.
 From Python, the same figures as numpy arrays (scene.to_json() is --json):
   python3 -c 'import catoptrix; help(catoptrix)'
