@@ -13,8 +13,10 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@
 #include "model/records.h"
 #include "model/spot_rule.h"
 #include "model/worker_pool.h"
+#include "optimise/design_search.h"
+#include "optimise/search_file.h"
+#include "optimise/search_result.h"
 #include "pipeline/model_build.h"
 #include "pipeline/scene.h"
 #include "spot/spot_statistics.h"
@@ -324,6 +329,73 @@ DesignRecord LoadDesign(const std::string& path) {
     return d;
 }
 
+py::object MeritOrNone(const Evaluation& e) {
+    return e.feasible ? py::object(py::float_(e.merit)) : py::object(py::none());
+}
+
+// The design search of a search text (no start, no result) from the design
+// `d`, every build under the build mutex with the GIL released. After each
+// evaluation `progress(evaluations, merit, best)` runs with the GIL (merits
+// None where infeasible): a true return, an exception it raises (raised again
+// at the end) or Ctrl+C ends the search after that build, with its best so far.
+py::dict Optimise(const DesignRecord& d, const std::string& text, int threads,
+                  const py::object& progress) {
+    if (threads < 1 || threads > kMaxLanes)
+        throw py::value_error("threads must be 1 to 1024, not " + std::to_string(threads));
+    SearchFile file;
+    std::string error;
+    if (!ParseSearchText(text, "search", d.file, &file, &error)) throw py::value_error(error);
+    file.startName = d.source;
+    const SearchProblem problem = ProblemOf(file, threads);
+    std::atomic<bool> cancel{false};
+    std::optional<py::error_already_set> failure;
+    SearchOutcome outcome;
+    {
+        py::gil_scoped_release release;
+        std::lock_guard<std::mutex> lock(BuildMutex());
+        g_standingBuild = 0;
+        const SearchProgress report = [&](int n, const Evaluation& e, const Evaluation& best) {
+            py::gil_scoped_acquire acquire;
+            if (PyErr_CheckSignals() != 0) {  // Ctrl+C: the best so far is the answer
+                PyErr_Clear();
+                cancel = true;
+                return;
+            }
+            if (progress.is_none() || failure) return;
+            try {
+                const py::object stop = progress(n, MeritOrNone(e), MeritOrNone(best));
+                if (PyObject_IsTrue(stop.ptr()) == 1) cancel = true;
+            } catch (py::error_already_set& raised) {
+                failure.emplace(std::move(raised));
+                cancel = true;
+            }
+        };
+        outcome = RunDesignSearch(problem, report, &cancel);
+        ReleaseRayTables();
+    }
+    if (failure) throw std::move(*failure);
+    DesignRecord best{SearchResultFile(file, problem, outcome), d.source};
+    py::dict freeAt, freeFrom;
+    for (std::size_t i = 0; i < problem.free.size(); ++i) {
+        freeAt[py::str(problem.free[i].key)] = outcome.best.x[i];
+        freeFrom[py::str(problem.free[i].key)] = problem.free[i].start;
+    }
+    py::dict r;
+    r["design"] = best;
+    r["feasible"] = outcome.best.feasible;
+    r["refusal"] = outcome.best.refusal;
+    r["free"] = freeAt;
+    r["start"] = freeFrom;
+    r["merit"] = problem.merit.description;
+    r["merit_before"] = MeritOrNone(outcome.start);
+    r["merit_after"] = MeritOrNone(outcome.best);
+    r["evaluations"] = outcome.evaluations;
+    r["cancelled"] = outcome.cancelled;
+    r["stop_reason"] = outcome.stopReason;
+    r["summary"] = SearchSummary(file, problem, outcome);
+    return r;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_catoptrix, m) {
@@ -364,6 +436,8 @@ PYBIND11_MODULE(_catoptrix, m) {
         },
         py::arg("design"), py::arg("path"));
     m.def("hardware_threads", &HardwareThreads);
+    m.def("optimise", &Optimise, py::arg("design"), py::arg("search"), py::arg("threads"),
+          py::arg("progress"));
 
     py::class_<SceneRecord>(m, "SceneRecord")
         .def_property_readonly("pattern", [](const SceneRecord& r) { return r.pattern; })

@@ -30,6 +30,7 @@
 #include "pipeline/model_build.h"
 #include "pipeline/scene.h"
 #include "prescription/mirror_export.h"
+#include "tools/report_optimise.h"
 #include "tools/report_options.h"
 #include "tools/report_output.h"
 #include "tools/viewer_pictures.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         return parsed;
     }
     if (!StandardOutputIsOpen()) return Fail("standard output is closed: the report would be lost");
+    if (!o.optimiseFile.empty()) return RunDesignSearchReport(o);
 
     DesignFile design{"", "", BuiltinDesign()};
     if (!o.designFile.empty() && !ReadDesignFile(o.designFile, design, error))

@@ -113,6 +113,7 @@ Examples:
   catoptrix-report --wavefront-csv opd.csv      the optical path difference of each of those rays
   catoptrix-report --png pictures/              spot diagrams, through focus, section, 3D view
   catoptrix-report --pdf report.pdf             the same pictures as one PDF
+  catoptrix-report --optimise search.toml       the best design within a search file's bounds
   catoptrix-report --pattern 3 --json           the bundles of two crossed diameters
   catoptrix-report --design mine.toml           the report of a design file
   catoptrix-report --export-mirrors mirrors/ --radius-mm 220
@@ -185,6 +186,10 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
                    "(default 10)")
         ->check(FitOrderValue())
         ->needs(exportMirrors);
+    app.add_option("--optimise", o->optimiseFile,
+                   "search for the best design as a search FILE (TOML) says, and write it as a "
+                   "design file; takes --threads and --quiet only")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -216,6 +221,20 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
         if (app.count(option) > 0 && app[option]->as<std::string>().empty()) {
             std::fprintf(stderr, "%s: %s: takes a %s name, not an empty one\n", kProgram, option,
                          kind);
+            return 2;
+        }
+    }
+    if (app.count("--optimise") > 0 && o->optimiseFile.empty()) {
+        std::fprintf(stderr, "%s: --optimise: takes a file name, not an empty one\n", kProgram);
+        return 2;
+    }
+    if (!o->optimiseFile.empty()) {
+        for (const char* other :
+             {"--json", "--pattern", "--design", "--radius-mm", "--through-focus", "--f1-range",
+              "--f1-step", "--f2-range", "--f2-step", "--spots-csv", "--png", "--svg", "--pdf"}) {
+            if (app.count(other) == 0) continue;
+            std::fprintf(stderr, "%s: --optimise takes --threads and --quiet only, not %s\n",
+                         kProgram, other);
             return 2;
         }
     }
