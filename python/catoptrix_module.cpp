@@ -374,7 +374,8 @@ py::dict Optimise(const DesignRecord& d, const std::string& text, int threads,
         ReleaseRayTables();
     }
     if (failure) throw std::move(*failure);
-    DesignRecord best{SearchResultFile(file, problem, outcome), d.source};
+    // The best design is a new one: no file holds it yet.
+    DesignRecord best{SearchResultFile(file, problem, outcome), d.source, false, std::string()};
     py::dict freeAt, freeFrom;
     for (std::size_t i = 0; i < problem.free.size(); ++i) {
         freeAt[py::str(problem.free[i].key)] = outcome.best.x[i];

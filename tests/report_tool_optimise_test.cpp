@@ -160,6 +160,10 @@ TEST(ReportToolOptimise, BadSearchFilesGetOneLineAndExitTwo) {
         {"--optimise @/none.toml", "none.toml: cannot open"},
         {"--optimise @ --json", "--optimise takes --threads and --quiet only, not --json"},
         {"--optimise @ --design x.toml", "not --design"},
+        // Options the report gained later are refused as well.
+        {"--optimise @ --wavefront-csv w.csv", "not --wavefront-csv"},
+        {"--optimise @ --export-mirrors out", "not --export-mirrors"},
+        {"--optimise @ --wavelength-nm 600", "not --wavelength-nm"},
     };
     for (const BadSearch& c : commandLines) {
         const TempFolder folder;

@@ -229,12 +229,14 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
         return 2;
     }
     if (!o->optimiseFile.empty()) {
-        for (const char* other :
-             {"--json", "--pattern", "--design", "--radius-mm", "--through-focus", "--f1-range",
-              "--f1-step", "--f2-range", "--f2-step", "--spots-csv", "--png", "--svg", "--pdf"}) {
-            if (app.count(other) == 0) continue;
+        // Every option but these shapes a report, which a search does not write.
+        for (const CLI::Option* other : app.get_options()) {
+            const std::string name = other->get_name();
+            if (other->count() == 0 || name == "--optimise" || name == "--threads" ||
+                name == "--quiet")
+                continue;
             std::fprintf(stderr, "%s: --optimise takes --threads and --quiet only, not %s\n",
-                         kProgram, other);
+                         kProgram, name.c_str());
             return 2;
         }
     }
