@@ -219,6 +219,24 @@ void WriteThroughFocus(JsonWriter& json, const SpotAnalysis& spots, const Report
 
 }  // namespace
 
+void WriteDesignMember(JsonWriter& json, const DesignLabel& design) {
+    json.Key("design");
+    json.BeginObject();
+    json.Key("name");
+    if (design.name.empty()) {
+        json.Null();
+    } else {
+        json.String(design.name);
+    }
+    json.Key("file");
+    if (design.file.empty()) {
+        json.Null();
+    } else {
+        json.String(design.file);
+    }
+    json.EndObject();
+}
+
 void WriteAnalysisMembers(JsonWriter& json, const SpotAnalysis& spots, const ReportUnits& units,
                           bool throughFocus) {
     WriteUnits(json, units);

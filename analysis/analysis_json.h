@@ -5,6 +5,11 @@
 #include "analysis/report_json.h"
 #include "analysis/spot_analysis.h"
 #include "analysis/units.h"
+#include "design/design_label.h"
+
+// "design": the design's name (null when its file gives none) and the file it
+// was read from (null for the built-in design), as given, unescaped.
+void WriteDesignMember(JsonWriter& json, const DesignLabel& design);
 
 // The "units" member: what the lengths and angles are in, R in mm and the
 // wavelength (null without a scale).

@@ -7,6 +7,8 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -129,6 +131,34 @@ class CairoCanvas : public Canvas {
     cairo_t* cr_;
 };
 
+constexpr double kCaptionHeight = 20.0;
+constexpr double kCaptionMargin = 18.0;
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void AppendBigEndian(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
+}
+
+// An uncompressed international text chunk (iTXt: UTF-8, no language tag),
+// which image viewers and file managers show as the picture's description.
+std::string TextChunk(const std::string& keyword, const std::string& text) {
+    std::string body = "iTXt" + keyword;
+    body += std::string("\0\0\0", 3);  // keyword's end, no compression, its method
+    body += std::string("\0\0", 2);    // no language tag, no translated keyword
+    body += text;
+    std::string chunk;
+    AppendBigEndian(chunk, static_cast<uint32_t>(body.size() - 4));
+    chunk += body;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.data()),
+                            static_cast<uInt>(body.size()));
+    AppendBigEndian(chunk, static_cast<uint32_t>(crc));
+    return chunk;
+}
+
 cairo_status_t WriteToFileWriter(void* closure, const unsigned char* data, unsigned int length) {
     return static_cast<FileWriter*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
                                                                   : CAIRO_STATUS_WRITE_ERROR;
@@ -168,6 +198,11 @@ bool WriteVectorFile(const std::string& path, const std::vector<FigurePage>& pag
         return false;
     }
     cairo_surface_t* surface = create(&file, pages.front().width, pages.front().height);
+    if (!pages.front().caption.empty() &&
+        cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_PDF) {
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
+                                       pages.front().caption.c_str());
+    }
     cairo_t* cr = cairo_create(surface);
     for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0) {
@@ -185,6 +220,28 @@ bool WriteVectorFile(const std::string& path, const std::vector<FigurePage>& pag
 
 }  // namespace
 
+std::string PngWithDescription(std::string png, const std::string& description) {
+    // Right after the header chunk, which a PNG file begins with after its
+    // 8-byte signature: 4 bytes of length, 4 of type, 13 of data, 4 of CRC.
+    constexpr size_t kAfterHeader = 8 + 4 + 4 + 13 + 4;
+    if (png.size() >= kAfterHeader) png.insert(kAfterHeader, TextChunk("Description", description));
+    return png;
+}
+
+FigurePage CaptionedFigure(FigurePage page, const std::string& caption) {
+    const double below = page.height;
+    FigureDrawing figure = std::move(page.draw);
+    page.draw = [figure, caption, below](Canvas& c) {
+        figure(c);
+        c.SetColour({0.0, 0.0, 0.0});
+        c.Text({kCaptionMargin, below + kCaptionHeight * 0.5}, caption, 9.0, HAlign::Left,
+               VAlign::Middle);
+    };
+    page.height += kCaptionHeight;
+    page.caption = caption;
+    return page;
+}
+
 bool WritePngFigure(const std::string& path, const FigurePage& page, std::string* error) {
     const int width = static_cast<int>(std::ceil(page.width * kPngPixelsPerPoint));
     const int height = static_cast<int>(std::ceil(page.height * kPngPixelsPerPoint));
@@ -200,9 +257,13 @@ bool WritePngFigure(const std::string& path, const FigurePage& page, std::string
         *error = file.error();
         return false;
     }
-    const cairo_status_t status =
-        cairo_surface_write_to_png_stream(surface, WriteToFileWriter, &file);
+    std::string png;
+    cairo_status_t status = cairo_surface_write_to_png_stream(surface, AppendToString, &png);
     cairo_surface_destroy(surface);
+    if (status == CAIRO_STATUS_SUCCESS) {
+        if (!page.caption.empty()) png = PngWithDescription(std::move(png), page.caption);
+        if (!file.Write(png.data(), png.size())) status = CAIRO_STATUS_WRITE_ERROR;
+    }
     return Finish(file, status, error);
 }
 

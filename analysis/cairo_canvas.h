@@ -15,7 +15,18 @@ using FigureDrawing = std::function<void(Canvas&)>;
 struct FigurePage {
     double width, height;  // points
     FigureDrawing draw;
+    // The line under the figure that names the design it shows (CaptionedFigure);
+    // the PNG file also holds it as its description, the PDF file as its title.
+    std::string caption = "";
 };
+
+// The page with `caption` drawn under the figure, the page as much taller.
+FigurePage CaptionedFigure(FigurePage page, const std::string& caption);
+
+// A PNG file's bytes with `description` added as an uncompressed UTF-8 text
+// chunk (iTXt "Description") after its header, as the figures' files hold
+// their captions.
+std::string PngWithDescription(std::string png, const std::string& description);
 
 // Each returns false with one line in *error when the file cannot be written.
 // PNG files have two pixels a point.

@@ -40,7 +40,7 @@ struct CurvePanel {
 
 struct CurveFigure {
     std::string title;
-    FigureCaption caption;
+    PictureCaption caption;
     std::vector<CurvePanel> panels;
     int columns = 3;  // panels a row
 };

@@ -6,14 +6,14 @@
 
 #include <fmt/format.h>
 
-std::string CaptionLine(const FigureCaption& caption) {
+std::string CaptionLine(const PictureCaption& caption) {
     const std::string scale = caption.radiusMm > 0.0 ? fmt::format("R = {:g} mm", caption.radiusMm)
                                                      : std::string("lengths in R");
     return fmt::format("{} · λ = {:g} nm · {} · {}", caption.design, caption.wavelengthNm, scale,
                        caption.sampling);
 }
 
-void DrawHeading(Canvas& c, double width, const std::string& title, const FigureCaption& caption) {
+void DrawHeading(Canvas& c, double width, const std::string& title, const PictureCaption& caption) {
     c.SetColour({0.0, 0.0, 0.0});
     c.Text({width * 0.5, 24.0}, title, 12.0, HAlign::Centre, VAlign::Baseline);
     c.SetColour({0.25, 0.25, 0.25});

@@ -8,7 +8,7 @@
 
 #include "analysis/canvas.h"
 
-struct FigureCaption {
+struct PictureCaption {
     std::string design;    // the design's name
     double wavelengthNm;   // λ
     double radiusMm;       // R in mm; 0 when the figures are in R only
@@ -16,13 +16,13 @@ struct FigureCaption {
 };
 
 // "Built-in design · λ = 550 nm · R = 220 mm · pupil 64 × 64".
-std::string CaptionLine(const FigureCaption& caption);
+std::string CaptionLine(const PictureCaption& caption);
 
 // The height the heading takes at the top of a figure, in points.
 constexpr double kHeadingHeight = 52.0;
 
 // The title and the caption line, centred across `width`.
-void DrawHeading(Canvas& c, double width, const std::string& title, const FigureCaption& caption);
+void DrawHeading(Canvas& c, double width, const std::string& title, const PictureCaption& caption);
 
 // Panels laid out `columns` a row under the heading: the columns and rows
 // that `panels` of them take (at least one of each, so an empty figure still

@@ -24,7 +24,7 @@ struct RasterPanel {
 
 struct RasterFigure {
     std::string title;
-    FigureCaption caption;
+    PictureCaption caption;
     std::string axisTitle;  // "pupil x, y [mm]", "image x, y [λN]"
     std::string ringNote;   // what the circles are, under the panels; empty without circles
     std::vector<RasterPanel> panels;

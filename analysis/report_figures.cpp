@@ -50,6 +50,7 @@ SpotMatrix NominalSpotMatrix(const SpotAnalysis& spots, const ReportUnits& units
     m.scalePerRow = true;
     for (const FocusAnalysis& f : spots.focus) {
         SpotMatrixRow row;
+        row.focus = f.index;
         row.label = {FocusName(f.index),
                      fmt::format("Airy r {}", FormatLength(f.airyRadius, m.unit)),
                      fmt::format("N = {:.3g}", f.fNumber), "one scale per row"};
@@ -77,6 +78,7 @@ SpotMatrix ThroughFocusSpotMatrix(const SpotAnalysis& spots, int focus, const Re
     for (size_t i = 0; i < spots.bundles.size(); ++i) {
         const SpotBundle& b = spots.bundles[i];
         SpotMatrixRow row;
+        row.focus = focus;
         row.label = {b.bundle < 0 ? "display" : FieldLabel(b.thetaDegrees),
                      b.bundle < 0 ? "bundle" : "field",
                      f.curves[i].samples.empty()
@@ -95,16 +97,19 @@ SpotMatrix ThroughFocusSpotMatrix(const SpotAnalysis& spots, int focus, const Re
     return m;
 }
 
+std::string FigureCaption(const DesignLabel& design) { return "Design: " + DesignCaption(design); }
+
 std::vector<std::string> ReportFigureNames() {
     return {"spot-matrix", "through-focus-F1", "through-focus-F2", "through-focus-curves",
             "section"};
 }
 
-std::vector<NamedFigure> ReportFigures(const Scene& scene, const SpotAnalysis& spots,
-                                       const ReportUnits& units) {
+std::vector<NamedFigure> ReportFigures(const DesignLabel& design, const Scene& scene,
+                                       const SpotAnalysis& spots, const ReportUnits& units) {
     std::vector<NamedFigure> figures;
+    const std::string caption = FigureCaption(design);
     auto add = [&](std::string name, double w, double h, FigureDrawing draw) {
-        figures.push_back({std::move(name), {w, h, std::move(draw)}});
+        figures.push_back({std::move(name), CaptionedFigure({w, h, std::move(draw)}, caption)});
     };
     if (!spots.bundles.empty()) {
         const SpotMatrix nominal = NominalSpotMatrix(spots, units);

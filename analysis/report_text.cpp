@@ -304,9 +304,10 @@ const char* ToneMeaning(int frequencyHz) {
     }
 }
 
-std::string ReportText(const StartupFigures& f, const SpotAnalysis& spots, const ReportUnits& u,
-                       bool throughFocus) {
+std::string ReportText(const DesignLabel& design, const StartupFigures& f,
+                       const SpotAnalysis& spots, const ReportUnits& u, bool throughFocus) {
     std::string out = fmt::format("Catoptrix design report, bundle pattern {}\n", f.pattern);
+    out += "Design: " + DesignCaption(design) + "\n";
     out += u.physical()
                ? fmt::format(
                      "Lengths in R, the primary's radius of curvature (R = {:g} mm); "

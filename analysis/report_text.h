@@ -8,12 +8,14 @@
 
 #include "analysis/spot_analysis.h"
 #include "analysis/units.h"
+#include "design/design_label.h"
 #include "pipeline/build_figures.h"
 
 // The tables need a swept analysis; a sweep made only for the pictures is
-// left out with `throughFocus` false.
-std::string ReportText(const StartupFigures& figures, const SpotAnalysis& spots,
-                       const ReportUnits& units, bool throughFocus = true);
+// left out with `throughFocus` false. The second line names the design.
+std::string ReportText(const DesignLabel& design, const StartupFigures& figures,
+                       const SpotAnalysis& spots, const ReportUnits& units,
+                       bool throughFocus = true);
 
 // The text with the spaces at the ends of its lines taken off (the tables
 // pad every cell, the last one too).

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "palette/palette.h"
+
 namespace {
 
 constexpr double kMargin = 18.0;
@@ -19,14 +21,16 @@ constexpr double kPanel = 132.0;      // side of a panel's plot square
 constexpr double kPanelTitle = 16.0;  // title line above the square
 constexpr double kPanelText = 30.0;   // two lines of radii below it
 constexpr double kGap = 8.0;
-constexpr double kLegendHeight = 30.0;
+constexpr double kFrameGap = 1.5;  // white between a plot square and its frame
+constexpr double kLegendLine = 15.0;
+constexpr double kLegendHeight = 2.0 * kLegendLine + 14.0;
 constexpr double kFill = 0.42;  // the largest radius spans this share of the side
 
-const Colour kBlack = {0.0, 0.0, 0.0};
-const Colour kGrey = {0.55, 0.55, 0.55};
-const Colour kAiry = {0.85, 0.1, 0.1};
-// The shades of the rings and of the through-focus series, dark through blue
-// and green to red.
+const Colour kInk = {0.0, 0.0, 0.0};      // text, and the plot squares' ground
+const Colour kOnBlack = {1.0, 1.0, 1.0};  // what is drawn on that ground
+const Colour kFrameGrey = {0.55, 0.55, 0.55};
+// The shades of the through-focus series (one a bundle, named in the curves'
+// own legend), dark through blue and green to red.
 const Colour kShadeDark = {0.10, 0.10, 0.10};
 const Colour kShadeBlue = {0.12, 0.35, 0.80};
 const Colour kShadeCyan = {0.00, 0.60, 0.80};
@@ -65,11 +69,14 @@ std::vector<double> RowScales(const SpotMatrix& m) {
     return scales;
 }
 
+Colour CanvasColour(const PaletteRgb& p) { return {p.r, p.g, p.b}; }
+
+// On the plot square's black, as the spot windows draw.
 void DrawScaleBar(Canvas& c, double x, double y, double pointsPerModel, const LengthUnit& unit) {
     // The longest nice length that fits in a third of the panel.
     const double length = NiceLengthBelow(kPanel / 3.0 / pointsPerModel * unit.perModelUnit);
     const double bar = length / unit.perModelUnit * pointsPerModel;
-    c.SetColour(kBlack);
+    c.SetColour(kOnBlack);
     c.SetLineWidth(1.2);
     c.Line({x, y}, {x + bar, y});
     c.Line({x, y - 3.0}, {x, y + 3.0});
@@ -78,14 +85,20 @@ void DrawScaleBar(Canvas& c, double x, double y, double pointsPerModel, const Le
            VAlign::Bottom);
 }
 
-void DrawPanel(Canvas& c, const SpotPanel& p, double x, double y, double pointsPerModel,
+// The plot square is black, as a spot window is, so that every ring's colour
+// (white and pale yellow among them) reads as it does there.
+void DrawPanel(Canvas& c, const SpotPanel& p, double x, double y, double pointsPerModel, int focus,
                const SpotMatrix& m) {
-    c.SetColour(kBlack);
+    c.SetColour(kInk);
     c.Text({x + kPanel * 0.5, y + kPanelTitle * 0.5}, p.title, 9.0, HAlign::Centre, VAlign::Middle);
     const double top = y + kPanelTitle;
-    c.SetColour(kGrey);
+    c.FillRect(x, top, kPanel, kPanel);
+    // The frame stands a little off the black, on the page's white, so that
+    // it keeps one grey at any scale instead of fading into the square.
+    c.SetColour(kFrameGrey);
     c.SetLineWidth(0.6);
-    c.StrokeRect(x, top, kPanel, kPanel);
+    c.StrokeRect(x - kFrameGap, top - kFrameGap, kPanel + 2.0 * kFrameGap,
+                 kPanel + 2.0 * kFrameGap);
 
     const SpotStatistics& s = p.statistics;
     const CanvasPoint centre = {x + kPanel * 0.5, top + kPanel * 0.5};
@@ -95,27 +108,27 @@ void DrawPanel(Canvas& c, const SpotPanel& p, double x, double y, double pointsP
                            centre.y - (q.y - s.centroid.y) * pointsPerModel};
     };
     c.Clip(x, top, kPanel, kPanel);
-    c.SetColour(kAiry);
+    c.SetColour(AiryColour(focus));
     c.SetLineWidth(0.9);
     c.Circle(centre, s.airyRadius * pointsPerModel);
     // Centroid cross.
-    c.SetColour(kGrey);
+    c.SetColour(kFrameGrey);
     c.SetLineWidth(0.5);
     c.Line({centre.x - 5.0, centre.y}, {centre.x + 5.0, centre.y});
     c.Line({centre.x, centre.y - 5.0}, {centre.x, centre.y + 5.0});
     for (const BundleSpot& spot : p.spots) {
-        c.SetColour(RingColour(spot.ring, m.ringCount));
+        c.SetColour(RingColour(spot.ring));
         c.Dot(toCanvas(spot.point), 1.2);
     }
     c.Unclip();
 
     if (s.spots == 0) {
-        c.SetColour(kBlack);
+        c.SetColour(kOnBlack);
         c.Text(centre, "no rays", 9.0, HAlign::Centre, VAlign::Middle);
     }
     DrawScaleBar(c, x + 8.0, top + kPanel - 8.0, pointsPerModel, m.unit);
 
-    c.SetColour(kBlack);
+    c.SetColour(kInk);
     const double textY = top + kPanel + 3.0;
     if (s.spots == 0) {
         // Radii of an empty bundle would read 0, the best any bundle can do.
@@ -131,43 +144,72 @@ void DrawPanel(Canvas& c, const SpotPanel& p, double x, double y, double pointsP
            7.5, HAlign::Left, VAlign::Top);
 }
 
+// A swatch of a ring's colour on black, as the rings show in the panels.
+void DrawRingSwatch(Canvas& c, int ring, double x, double y) {
+    c.SetColour(kInk);
+    c.FillRect(x - 4.0, y - 4.0, 8.0, 8.0);
+    c.SetColour(RingColour(ring));
+    c.Dot({x, y}, 2.5);
+}
+
+// Two lines: the rings' colours, then the Airy circles of the foci the rows
+// show and how the panels differ from the spot windows.
 void DrawLegend(Canvas& c, const SpotMatrix& m, double x, double y) {
-    c.SetColour(kBlack);
+    c.SetColour(kInk);
     double at = x;
-    const char* title = m.diameters ? "Diameters:" : "Rings:";
+    const char* title = m.diameters ? "Diameters, coloured as in the spot windows:"
+                                    : "Rings, coloured as in the spot windows:";
     c.Text({at, y}, title, 8.0, HAlign::Left, VAlign::Middle);
-    at += c.TextWidth(title, 8.0) + 6.0;
+    at += c.TextWidth(title, 8.0) + 8.0;
     for (int r = 0; r < m.ringCount; ++r) {
         const double diameterAngle = 180.0 / m.ringCount * r;
         const std::string name = m.diameters ? fmt::format("{} (at {:g}°)", r, diameterAngle)
                                  : r == 0    ? "0 (chief)"
                                  : r == m.ringCount - 1 ? fmt::format("{} (rim)", r)
                                                         : fmt::format("{}", r);
-        c.SetColour(RingColour(r, m.ringCount));
-        c.Dot({at + 3.0, y}, 2.5);
-        c.SetColour(kBlack);
-        c.Text({at + 9.0, y}, name, 8.0, HAlign::Left, VAlign::Middle);
-        at += 9.0 + c.TextWidth(name, 8.0) + 10.0;
+        DrawRingSwatch(c, r, at + 3.0, y);
+        c.SetColour(kInk);
+        c.Text({at + 10.0, y}, name, 8.0, HAlign::Left, VAlign::Middle);
+        at += 10.0 + c.TextWidth(name, 8.0) + 10.0;
     }
-    at += 8.0;
-    c.SetColour(kAiry);
-    c.SetLineWidth(0.9);
-    c.Circle({at + 5.0, y}, 5.0);
-    c.SetColour(kBlack);
-    const std::string airy = "Airy circle about the centroid (+); panels centred on the centroid";
-    c.Text({at + 14.0, y}, airy, 8.0, HAlign::Left, VAlign::Middle);
+
+    y += kLegendLine;
+    at = x;
+    bool shown[3] = {false, false, false};
+    for (const SpotMatrixRow& row : m.rows) {
+        if (row.focus < 1 || row.focus > 2 || shown[row.focus]) continue;
+        shown[row.focus] = true;
+        c.SetColour(kInk);
+        c.FillRect(at, y - 6.0, 12.0, 12.0);
+        c.SetColour(AiryColour(row.focus));
+        c.SetLineWidth(0.9);
+        c.Circle({at + 6.0, y}, 4.5);
+        c.SetColour(kInk);
+        const std::string name = fmt::format("Airy circle at F{}", row.focus);
+        c.Text({at + 16.0, y}, name, 8.0, HAlign::Left, VAlign::Middle);
+        at += 16.0 + c.TextWidth(name, 8.0) + 12.0;
+    }
+    c.SetColour(kInk);
+    const std::string note = fmt::format(
+        "about the centroid (+), on which each panel is centred; every bundle by {} "
+        "(the spot windows draw the display and on-axis bundles white)",
+        m.diameters ? "diameter" : "ring");
+    c.Text({at, y}, note, 8.0, HAlign::Left, VAlign::Middle);
 }
 
 }  // namespace
 
-Colour RingColour(int ring, int ringCount) {
-    // Inner rings blue through green to red at the rim.
-    static const Colour kRings[] = {kShadeDark,  kShadeBlue,   kShadeCyan, kShadeGreen,
-                                    kShadeAmber, kShadeOrange, kShadeRed};
-    constexpr int n = sizeof kRings / sizeof kRings[0];
-    if (ringCount <= 1) return kRings[0];
-    const int i = ring * (n - 1) / std::max(1, ringCount - 1);
-    return kRings[std::clamp(i, 0, n - 1)];
+Colour RingColour(int ring) {
+    // The palette's fixed entries; a ring beyond them (no bundle pattern has
+    // one) would take a random colour in a spot window, which a figure cannot
+    // repeat: grey.
+    constexpr int kFixedColours = kBlack + 1;  // the palette's last fixed entry
+    if (ring < 0 || ring >= kFixedColours) return kFrameGrey;
+    return CanvasColour(PaletteColor(ring));
+}
+
+Colour AiryColour(int focus) {
+    return CanvasColour(PaletteColor(focus == 1 ? kRed : focus == 2 ? kGreen : kWhite));
 }
 
 Colour SeriesColour(int i) {
@@ -186,13 +228,13 @@ double SpotMatrixHeight(const SpotMatrix& m) {
 }
 
 void DrawSpotMatrix(Canvas& c, const SpotMatrix& m) {
-    c.SetColour(kBlack);
+    c.SetColour(kInk);
     c.Text({kMargin, kMargin}, m.title, 12.0, HAlign::Left, VAlign::Top);
     const std::vector<double> scales = RowScales(m);
     double y = kMargin + kTitleHeight;
     for (size_t r = 0; r < m.rows.size(); ++r) {
         const SpotMatrixRow& row = m.rows[r];
-        c.SetColour(kBlack);
+        c.SetColour(kInk);
         double labelY = y + kPanelTitle + 4.0;
         for (size_t i = 0; i < row.label.size(); ++i) {
             c.Text({kMargin, labelY}, row.label[i], i == 0 ? 11.0 : 8.0, HAlign::Left, VAlign::Top);
@@ -200,9 +242,9 @@ void DrawSpotMatrix(Canvas& c, const SpotMatrix& m) {
         }
         for (size_t col = 0; col < row.panels.size(); ++col) {
             DrawPanel(c, row.panels[col], kMargin + kLabelWidth + col * CellWidth(), y, scales[r],
-                      m);
+                      row.focus, m);
         }
         y += CellHeight();
     }
-    DrawLegend(c, m, kMargin, y + kLegendHeight * 0.4);
+    DrawLegend(c, m, kMargin, y + kLegendLine);
 }

@@ -21,6 +21,7 @@ struct SpotPanel {
 struct SpotMatrixRow {
     std::vector<std::string> label;  // lines at the left of the row ("F2", "+0 µm", ...)
     std::vector<SpotPanel> panels;
+    int focus = 0;  // 1 F1, 2 F2: the colour of the Airy circles, as in the spot windows
 };
 
 struct SpotMatrix {
@@ -38,7 +39,11 @@ double SpotMatrixHeight(const SpotMatrix& matrix);
 
 void DrawSpotMatrix(Canvas& canvas, const SpotMatrix& matrix);
 
-// The colour of ring `ring` of `ringCount` (shared with the curves' legend).
-Colour RingColour(int ring, int ringCount);
+// The colour of ring (or diameter) `ring`: the spot windows' colour of that
+// ring of an off-axis bundle, so that a colour means one ring in every view.
+Colour RingColour(int ring);
+// The colour of the Airy circle of focus 1 (F1) or 2 (F2), as the spot
+// windows draw it.
+Colour AiryColour(int focus);
 // The colour of bundle line i of n in the through-focus curves.
 Colour SeriesColour(int i);

@@ -34,7 +34,7 @@ std::vector<double> Scaled(const std::vector<double>& values, double factor) {
 struct Context {
     const WavefrontAnalysis& w;
     LengthUnit layout, spot;
-    FigureCaption caption;
+    PictureCaption caption;
 };
 
 RasterPanel OpdPanel(const Context& c, const FieldWavefront& fw) {

@@ -122,6 +122,12 @@ const std::string& DesignPath() { return path; }
 const DesignFile& ShownDesign() { return shown; }
 bool DesignModified() { return !SameDesign(shown.design, saved.design); }
 
+DesignLabel ShownDesignLabel() {
+    DesignLabel label = path.empty() ? BuiltinDesignLabel() : FileDesignLabel(shown, path);
+    label.modified = DesignModified();
+    return label;
+}
+
 std::string MainWindowTitle() {
     const std::string changes = DesignModified() ? " (unsaved changes)" : "";
     if (path.empty())

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "design/design_file.h"
+#include "design/design_label.h"
 #include "platform/platform.h"
 
 // The file the design was read from or last saved to; empty for the built-in
@@ -17,6 +18,10 @@ const DesignFile& ShownDesign();
 // True when the design on screen differs from its file (or from the built-in
 // design).
 bool DesignModified();
+// What names the design on screen in the report, the figures and the About
+// box: its file's name and path (or the built-in design), and whether it has
+// unsaved changes.
+DesignLabel ShownDesignLabel();
 
 // "Catoptrix" for the built-in design; otherwise it names the design file and
 // marks unsaved changes.

@@ -66,7 +66,8 @@ void BM_FiguresToPng(benchmark::State& state) {
     SweepRequest sweep;
     sweep.enabled = true;
     const SpotAnalysis spots = AnalyseSpots(scene, sweep);
-    const std::vector<NamedFigure> figures = ReportFigures(scene, spots, ReportUnits{});
+    const std::vector<NamedFigure> figures =
+        ReportFigures(BuiltinDesignLabel(), scene, spots, ReportUnits{});
     char folder[] = "/tmp/analysis-bench-XXXXXX";
     if (!mkdtemp(folder)) {
         state.SkipWithError("no temporary folder");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "design/quaternary_shadow.h"
 #include "model/records.h"
 
 namespace {
@@ -433,25 +434,15 @@ void CheckPrimaryHole(const TelescopeDesign& d, std::vector<std::string>& messag
 // within the secondary's radius); a ray outside that radius that passes
 // behind the quaternary is lost light the design does not account for.
 void CheckQuaternaryShadow(std::vector<std::string>& messages) {
-    const double secondaryShadow = Surfaces[2].semiAperture;
-    const double quaternaryRadius = Surfaces[4].semiAperture;
-    const double planeZ = Surfaces[4].vertex.z;
     for (int i = 0; i < ProfileFan.used; ++i) {
-        const Stage* s = FanStages(i);
-        if (!(s[0].position.y > secondaryShadow)) continue;
-        const Vec3& a = s[2].position;
-        const Vec3& b = s[3].position;
-        if (!((a.z - planeZ) * (b.z - planeZ) < 0.0)) continue;
-        const double t = (planeZ - a.z) / (b.z - a.z);
-        const double r = std::fabs(a.y + t * (b.y - a.y));
-        if (r < quaternaryRadius) {
-            messages.push_back(fmt::format(
-                "the quaternary shadows the relay beam beyond the secondary's central "
-                "obstruction: fan ray {} (entrance height {}) passes behind it at radius {} "
-                "(its semi-aperture is {})",
-                i, s[0].position.y, r, quaternaryRadius));
-            return;
-        }
+        if (!ShadowedByQuaternary(i)) continue;
+        messages.push_back(fmt::format(
+            "the quaternary shadows the relay beam beyond the secondary's central "
+            "obstruction: fan ray {} (entrance height {}) passes behind it at radius {} "
+            "(its semi-aperture is {})",
+            i, FanStages(i)[0].position.y, RelayCrossingRadiusAtQuaternary(i),
+            Surfaces[4].semiAperture));
+        return;
     }
 }
 

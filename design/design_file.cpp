@@ -238,6 +238,17 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
+double* DesignNumber(TelescopeDesign& design, const std::string& key) {
+    for (const NumberKey& k : kNumberKeys) {
+        if (key != k.key && key != fmt::format("{}.{}", k.table, k.key)) continue;
+        // F2 stands either at a distance from F1 or at a position of its own.
+        if (k.presence == HasF1ToF2 && design.hasF2Z) return nullptr;
+        if (k.presence && k.presence != HasF1ToF2 && !*k.presence(design)) return nullptr;
+        return &(design.*k.field);
+    }
+    return nullptr;
+}
+
 bool SameDesign(const TelescopeDesign& a, const TelescopeDesign& b) {
     for (const NumberKey& k : kNumberKeys) {
         if (!SameBits(a.*k.field, b.*k.field)) return false;
@@ -290,12 +301,13 @@ bool ReadDesignFile(const std::string& path, DesignFile& file, std::string& erro
     return ParseDesignText(text, path, file, error);
 }
 
-std::string FormatDesignText(const DesignFile& file) {
+std::string FormatDesignText(const DesignFile& file, const std::vector<std::string>& comments) {
     const TelescopeDesign& d = file.design;
     std::string out =
         "# Catoptrix telescope design. Lengths in units of the primary's radius of\n"
         "# curvature, z along the axis from its centre of curvature (the primary's\n"
         "# vertex is at z = 1, its paraxial focus at z = 0.5).\n";
+    for (const std::string& line : comments) out += line.empty() ? "#\n" : "# " + line + "\n";
     if (!file.name.empty()) out += fmt::format("name = {}\n", Quoted(file.name));
     if (!file.notes.empty()) out += fmt::format("notes = {}\n", Quoted(file.notes));
     out += "\n[foci]\n";
@@ -335,15 +347,16 @@ std::string FormatDesignText(const DesignFile& file) {
     return out;
 }
 
-bool WriteDesignFile(const std::string& path, const DesignFile& file, std::string& error) {
-    const std::string text = FormatDesignText(file);
+bool WriteDesignFile(const std::string& path, const DesignFile& file, std::string& error,
+                     const std::vector<std::string>& comments) {
+    const std::string text = FormatDesignText(file, comments);
     // A save that would not open again as the same text, name and notes is
     // refused before anything is written, so saving over the file a design
     // came from never loses it.
     DesignFile back;
     std::string unreadable;
     if (!ParseDesignText(text, path, back, unreadable) || back.name != file.name ||
-        back.notes != file.notes || FormatDesignText(back) != text) {
+        back.notes != file.notes || FormatDesignText(back, comments) != text) {
         error = fmt::format("{}: the design would not read back as it is{}", path,
                             unreadable.empty() ? "" : ": " + unreadable);
         return false;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/telescope_design.h"
 
@@ -25,6 +26,13 @@ struct DesignFile {
     std::string notes;
     TelescopeDesign design;
 };
+
+// The figure a design file names by `key` ("quaternary_z" or
+// "mirrors.quaternary_z"), for a program that changes single figures of a
+// design; nullptr for a key that names no number of the file, and for an
+// optional figure this design does not give (f2_z of a design that gives
+// f1_to_f2, a path that is not pinned).
+double* DesignNumber(TelescopeDesign& design, const std::string& key);
 
 // True when the two designs have the same figures, bit for bit.
 bool SameDesign(const TelescopeDesign& a, const TelescopeDesign& b);
@@ -37,10 +45,14 @@ bool ReadDesignFile(const std::string& path, DesignFile& file, std::string& erro
 bool ParseDesignText(const std::string& text, const std::string& source, DesignFile& file,
                      std::string& error);
 
-// The design as TOML text that reads back to the same bits.
-std::string FormatDesignText(const DesignFile& file);
+// The design as TOML text that reads back to the same bits. `comments` are
+// written under the file's heading as comment lines (where a design came
+// from, what was done to it); a reader keeps only the figures, the name and
+// the notes.
+std::string FormatDesignText(const DesignFile& file, const std::vector<std::string>& comments = {});
 // Writes the text through a FileWriter (complete or absent, a replaced
 // file's mode kept), after checking that it reads back to the same design,
 // name and notes: a text that would not is refused and nothing is written.
 // On failure returns false and sets `error`.
-bool WriteDesignFile(const std::string& path, const DesignFile& file, std::string& error);
+bool WriteDesignFile(const std::string& path, const DesignFile& file, std::string& error,
+                     const std::vector<std::string>& comments = {});

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/report_figures.h"
 #include "analysis/spot_analysis.h"
+#include "app/design_session.h"
 #include "app/spot_window.h"
 #include "model/records.h"
 #include "spot/spot_statistics.h"
@@ -61,6 +63,7 @@ SpotMatrix CurrentPlanesMatrix() {
         const double planeZ = NominalPlane(focus) + offset;
         const double airy = AiryRadius(focus);
         SpotMatrixRow row;
+        row.focus = focus;
         // Short lines: the label column is narrow.
         row.label = {FocusName(focus)};
         if (std::fabs(offset) < kNominalTolerance) {
@@ -84,6 +87,13 @@ SpotMatrix CurrentPlanesMatrix() {
         m.rows.push_back(std::move(row));
     }
     return m;
+}
+
+FigurePage CurrentPlanesFigure() {
+    const SpotMatrix m = CurrentPlanesMatrix();
+    return CaptionedFigure(
+        {SpotMatrixWidth(m), SpotMatrixHeight(m), [m](Canvas& c) { DrawSpotMatrix(c, m); }},
+        FigureCaption(ShownDesignLabel()));
 }
 
 std::string CurrentPlanesText() {

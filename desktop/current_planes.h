@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "analysis/cairo_canvas.h"
 #include "analysis/spot_matrix_figure.h"
 #include "analysis/units.h"
 
@@ -20,5 +21,8 @@ std::string OffsetWords(double offset, const LengthUnit& unit);
 
 // The spot matrix of the current planes: a row a focus, a panel a bundle.
 SpotMatrix CurrentPlanesMatrix();
+// That matrix as a page captioned with the design on screen: what the Spot
+// Matrix window shows, saves and prints.
+FigurePage CurrentPlanesFigure();
 // The same figures as text, for the report.
 std::string CurrentPlanesText();

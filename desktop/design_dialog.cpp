@@ -10,8 +10,10 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "app/design_session.h"
+#include "desktop/optimise_dialog.h"
 #include "files/printable_text.h"
 #include "pipeline/model_build.h"
 
@@ -155,7 +158,15 @@ class DesignDialog : public QDialog {
         verdictArea_->setMinimumWidth(320);
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(form);
-        layout->addWidget(verdictArea_);
+        // "Optimise…" beside the verdict, so the dialog needs no more height
+        // than its figures and the verdict's lines.
+        optimise_ = new QPushButton("&Optimise…");
+        optimise_->setAutoDefault(false);
+        connect(optimise_, &QPushButton::clicked, this, [] { ShowOptimiseDialog(nullptr); });
+        auto* bottom = new QHBoxLayout;
+        bottom->addWidget(verdictArea_, 1);
+        bottom->addWidget(optimise_, 0, Qt::AlignTop);
+        layout->addLayout(bottom);
         Populate(ShownDesign().design);
         ShowVerdict({});
     }
@@ -218,8 +229,8 @@ class DesignDialog : public QDialog {
         verdictArea_->setMinimumHeight(0);
         verdictArea_->setMaximumHeight(QWIDGETSIZE_MAX);
         const QMargins margins = layout()->contentsMargins();
-        const int others =
-            form_->minimumSize().height() + layout()->spacing() + margins.top() + margins.bottom();
+        const int others = form_->minimumSize().height() + layout()->spacing() + margins.top() +
+                           margins.bottom() + optimise_->sizeHint().height() + layout()->spacing();
         const int width = std::max(verdictArea_->viewport()->width(), verdictArea_->minimumWidth());
         const int needed = verdict_->heightForWidth(width);
         const int room = std::max(3 * fontMetrics().height(), available - others);
@@ -236,6 +247,7 @@ class DesignDialog : public QDialog {
     QLabel* verdict_ = nullptr;
     QScrollArea* verdictArea_ = nullptr;
     QFormLayout* form_ = nullptr;
+    QPushButton* optimise_ = nullptr;
     TelescopeDesign edited_{};
 };
 

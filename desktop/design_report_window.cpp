@@ -21,6 +21,7 @@
 #include "analysis/spot_analysis.h"
 #include "analysis/spots_csv.h"
 #include "app/app_state.h"
+#include "app/design_session.h"
 #include "app/main_window.h"
 #include "design/design_file.h"
 #include "desktop/current_planes.h"
@@ -53,7 +54,7 @@ ReportRun RunReport() {
     if (!run.ok) return run;
     const SpotAnalysis spots = AnalyseSpots(ModelScene(), SweepRequest{});
     const ReportUnits units = ReportUnitsOf(run.design);
-    run.text = ReportText(build.figures, spots, units);
+    run.text = ReportText(ShownDesignLabel(), build.figures, spots, units);
     run.csv = SpotsCsv(spots, units);
     return run;
 }

@@ -5,14 +5,25 @@
 #include "desktop/help_windows.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 
+#include <fmt/format.h>
+
+#include <string>
+
+#include "app/design_session.h"
 #include "model/constants.h"
 #include "model/field_bundles.h"
 #include "model/records.h"
+#include "model/telescope_design.h"
 #include "palette/palette.h"
+#include "spot/spot_statistics.h"
 #include "view3d/scene_drawing.h"
 
 namespace {
@@ -116,6 +127,43 @@ QString LegendHtml() {
     return html;
 }
 
+// "0, 0.5, 1, 1.5 and 2"
+std::string AngleList(const double (&angles)[kFieldBundleCount]) {
+    std::string text;
+    for (int i = 0; i < kFieldBundleCount; ++i)
+        text += fmt::format("{}{:g}",
+                            i == 0                      ? ""
+                            : i + 1 < kFieldBundleCount ? ", "
+                                                        : " and ",
+                            angles[i]);
+    return text;
+}
+
+// What the program is, then the design on screen by its name, its file and
+// its own figures: what makes it this telescope rather than another.
+QString AboutHtml() {
+    const TelescopeDesign& d = ShownDesign().design;
+    const std::string figures = fmt::format(
+        "F1 at z = {:g} R and F2 at z = {:g} R (R the primary's radius of curvature); "
+        "image-side aperture (sine of the marginal ray's angle at F2) {:g}; working f-number "
+        "{:.3g} at F1 and {:.3g} at F2; field bundles at {}\u2032.",
+        d.f1Z, F2ZOf(d), d.exitAperture, WorkingFNumberF1(), WorkingFNumberF2(),
+        AngleList(d.fieldAnglesArcmin));
+    return QString(
+               "<p><b>Catoptrix %1</b></p>"
+               "<p>A viewer for the design of a four-mirror reflecting telescope with two "
+               "foci. The primary is a sphere; the secondary is generated point by point so that "
+               "every ray reaches the intermediate focus F1 with the same optical path, and the "
+               "tertiary and quaternary so that every ray from F1 reaches the final focus F2 with "
+               "the same optical path while obeying the sine condition. The 3D view shows the "
+               "mirrors and the traced rays; the spot diagrams show an on-axis bundle and five "
+               "field bundles at F1 and F2 with their Airy circles.</p>"
+               "<p><b>The design on screen:</b> %2<br>%3</p>")
+        .arg(CATOPTRIX_VERSION,
+             QString::fromStdString(DesignCaption(ShownDesignLabel())).toHtmlEscaped(),
+             QString::fromStdString(figures).toHtmlEscaped());
+}
+
 }  // namespace
 
 void ShowKeysAndMouse() {
@@ -133,19 +181,22 @@ void ShowKeysAndMouse() {
     window->activateWindow();
 }
 
+// As QMessageBox::about shows it, with the text selectable and Ctrl+C
+// copying all of it, so that the version and the design go into a note or a
+// bug report as they stand.
 void ShowAbout() {
     QWidget* previous = QApplication::activeWindow();
-    QMessageBox::about(
-        previous, "About Catoptrix",
-        QString("<p><b>Catoptrix %1</b></p>"
-                "<p>A viewer for the design of a four-mirror reflecting telescope with two "
-                "foci. The primary is a sphere; the secondary is generated point by point so that "
-                "every ray reaches the intermediate focus F1 with the same optical path, and the "
-                "tertiary and quaternary so that every ray from F1 reaches the final focus F2 with "
-                "the same optical path while obeying the sine condition at an image-side aperture "
-                "of 0.18. The 3D view shows the mirrors and the traced rays; the spot diagrams "
-                "show an on-axis bundle and five field bundles (0 to 2\u2032) at F1 and F2 with "
-                "their Airy circles.</p>")
-            .arg(CATOPTRIX_VERSION));
+    const QString html = AboutHtml();
+    QMessageBox box(previous);
+    box.setWindowTitle("About Catoptrix");
+    box.setIconPixmap(QApplication::windowIcon().pixmap(64));
+    box.setText(html);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.setStandardButtons(QMessageBox::Ok);
+    auto* copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, [html] {
+        QGuiApplication::clipboard()->setText(QTextDocumentFragment::fromHtml(html).toPlainText());
+    });
+    box.exec();
     if (previous) previous->activateWindow();
 }

@@ -148,14 +148,18 @@ QString CannotWrite(const QString& path, const std::string& error) {
 
 // Encoded in memory, then written by the programs' one file writer (its
 // policy on links and devices, its mode keeping, complete or absent).
-bool WritePngImage(const QImage& image, const QString& path, std::string* error) {
+bool WritePngImage(const QImage& image, const QString& path, std::string* error,
+                   const std::string& description) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         *error = "the image could not be encoded";
         return false;
     }
-    return WriteFileAtomically(LocalPath(path), png.toStdString(), error);
+    const std::string bytes = png.toStdString();
+    return WriteFileAtomically(LocalPath(path),
+                               description.empty() ? bytes : PngWithDescription(bytes, description),
+                               error);
 }
 
 void SuggestPdfWhenNoPrinter(QPrinter& printer, const QString& documentName) {

@@ -27,7 +27,8 @@ bool AskPictureFile(QWidget* parent, const QString& name, int width, int height,
                     PictureFileChoice* choice);
 
 // Writes the image as a PNG file, whole or not at all; false with the reason.
-bool WritePngImage(const QImage& image, const QString& path, std::string* error);
+bool WritePngImage(const QImage& image, const QString& path, std::string* error,
+                   const std::string& description = "");
 // With no printer the print dialog offers printing to a PDF file: name one, in
 // the save folder after the document.
 void SuggestPdfWhenNoPrinter(QPrinter& printer, const QString& documentName);

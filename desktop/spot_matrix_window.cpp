@@ -74,14 +74,13 @@ class MatrixView : public QWidget {
     void Draw(QPainter& painter, const QRectF& area) const {
         painter.fillRect(area, Qt::white);
         if (!ModelAlive) return;
-        const SpotMatrix m = CurrentPlanesMatrix();
-        const double w = SpotMatrixWidth(m), h = SpotMatrixHeight(m);
-        const double scale = std::min(area.width() / w, area.height() / h);
+        const FigurePage page = CurrentPlanesFigure();
+        const double scale = std::min(area.width() / page.width, area.height() / page.height);
         painter.save();
-        painter.translate(area.left() + (area.width() - w * scale) * 0.5, area.top());
+        painter.translate(area.left() + (area.width() - page.width * scale) * 0.5, area.top());
         painter.scale(scale, scale);
         PainterCanvas canvas(painter);
-        DrawSpotMatrix(canvas, m);
+        page.draw(canvas);
         painter.restore();
     }
 
@@ -208,6 +207,10 @@ class SpotMatrixWindow : public QWidget {
         bestBundles[i] = bundle;
         for (const SpotBundle& b : SpotBundles(ModelScene()))
             bundle->addItem(QString::fromStdString(BundleName(b)), b.bundle);
+        // The outermost field first: its best plane lies off the nominal one
+        // by the field's curvature, where the display and on-axis bundles
+        // find theirs on it to rounding, so Best focus moves at the first try.
+        bundle->setCurrentIndex(bundle->count() - 1);
         auto* best = new QPushButton("Best focus");
         best->setToolTip("Moves the row to the plane of smallest RMS radius of the chosen bundle");
         connect(best, &QPushButton::clicked, [this, focus] { BestFocus(focus); });
@@ -251,13 +254,11 @@ class SpotMatrixWindow : public QWidget {
         bool ok;
         if (choice.svg) {
             // The figure as vectors, drawn by the same code through Cairo.
-            const SpotMatrix m = CurrentPlanesMatrix();
-            ok = WriteSvgFigure(
-                LocalPath(choice.path),
-                {SpotMatrixWidth(m), SpotMatrixHeight(m), [m](Canvas& c) { DrawSpotMatrix(c, m); }},
-                &error);
+            ok = WriteSvgFigure(LocalPath(choice.path), CurrentPlanesFigure(), &error);
         } else {
-            ok = WritePngImage(Picture(choice.scale), choice.path, &error);
+            // Described by the design it shows, as the report's pictures are.
+            ok = WritePngImage(Picture(choice.scale), choice.path, &error,
+                               ModelAlive ? CurrentPlanesFigure().caption : std::string());
         }
         if (!ok)
             ShowPlainMessage(this, QMessageBox::Warning, "Catoptrix",

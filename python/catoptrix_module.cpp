@@ -13,8 +13,10 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +27,15 @@
 #include "analysis/units.h"
 #include "design/design_checks.h"
 #include "design/design_file.h"
+#include "design/design_label.h"
 #include "model/constants.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
 #include "model/spot_rule.h"
 #include "model/worker_pool.h"
+#include "optimise/design_search.h"
+#include "optimise/search_file.h"
+#include "optimise/search_result.h"
 #include "pipeline/model_build.h"
 #include "pipeline/scene.h"
 #include "spot/spot_statistics.h"
@@ -45,7 +51,15 @@ namespace {
 struct DesignRecord {
     DesignFile file;
     std::string source;
+    bool builtIn = false;  // the program's own design, named as the report tool names it
+    std::string path;      // the file it was read from; empty for a dict's or a changed design
 };
+
+// The design as the report tool's JSON names it: the built-in design, or its
+// name and the file it was read from, as the report tool's --design gives it.
+DesignLabel LabelOf(const DesignRecord& d) {
+    return d.builtIn ? BuiltinDesignLabel() : FileDesignLabel(d.file, d.path);
+}
 
 // One field of a design problem: the messages, each prefixed with the source
 // as the report tool prints them.
@@ -176,12 +190,13 @@ void CopyProfiles(const Scene& scene, SceneRecord& r) {
 }
 
 // The report tool's JSON without options: the design's units, no sweep.
-std::string ReportJson(const StartupFigures& figures, const Scene& scene, const SpotAnalysis& spots,
-                       const TelescopeDesign& design) {
+std::string ReportJson(const DesignRecord& d, const StartupFigures& figures, const Scene& scene,
+                       const SpotAnalysis& spots) {
     JsonWriter json;
     json.BeginObject();
     WriteStartupMembers(json, figures, scene);
-    WriteAnalysisMembers(json, spots, ReportUnitsOf(design), false);
+    WriteDesignMember(json, LabelOf(d));
+    WriteAnalysisMembers(json, spots, ReportUnitsOf(d.file.design), false);
     json.EndObject();
     return json.Text() + "\n";
 }
@@ -204,7 +219,7 @@ SceneRecord BuildScene(const DesignRecord& d, int pattern, int lanes, DesignProb
     const Scene scene = ModelScene();
     r.sceneShiftZ = scene.sceneShiftZ;
     const SpotAnalysis spots = AnalyseSpots(scene, SweepRequest{});
-    r.json = ReportJson(build.figures, scene, spots, d.file.design);
+    r.json = ReportJson(d, build.figures, scene, spots);
     for (int f = 0; f < 2; ++f) {
         const FocusAnalysis& a = spots.focus[f];
         FocusFigures& out = r.focus[f];
@@ -308,9 +323,78 @@ DesignRecord ParseDesign(const std::string& text, const std::string& source) {
 DesignRecord LoadDesign(const std::string& path) {
     DesignRecord d;
     d.source = path;
+    d.path = path;
     std::string error;
     if (!ReadDesignFile(path, d.file, error)) RaiseDesignProblem({{error}});
     return d;
+}
+
+py::object MeritOrNone(const Evaluation& e) {
+    return e.feasible ? py::object(py::float_(e.merit)) : py::object(py::none());
+}
+
+// The design search of a search text (no start, no result) from the design
+// `d`, every build under the build mutex with the GIL released. After each
+// evaluation `progress(evaluations, merit, best)` runs with the GIL (merits
+// None where infeasible): a true return, an exception it raises (raised again
+// at the end) or Ctrl+C ends the search after that build, with its best so far.
+py::dict Optimise(const DesignRecord& d, const std::string& text, int threads,
+                  const py::object& progress) {
+    if (threads < 1 || threads > kMaxLanes)
+        throw py::value_error("threads must be 1 to 1024, not " + std::to_string(threads));
+    SearchFile file;
+    std::string error;
+    if (!ParseSearchText(text, "search", d.file, &file, &error)) throw py::value_error(error);
+    file.startName = d.source;
+    const SearchProblem problem = ProblemOf(file, threads);
+    std::atomic<bool> cancel{false};
+    std::optional<py::error_already_set> failure;
+    SearchOutcome outcome;
+    {
+        py::gil_scoped_release release;
+        std::lock_guard<std::mutex> lock(BuildMutex());
+        g_standingBuild = 0;
+        const SearchProgress report = [&](int n, const Evaluation& e, const Evaluation& best) {
+            py::gil_scoped_acquire acquire;
+            if (PyErr_CheckSignals() != 0) {  // Ctrl+C: the best so far is the answer
+                PyErr_Clear();
+                cancel = true;
+                return;
+            }
+            if (progress.is_none() || failure) return;
+            try {
+                const py::object stop = progress(n, MeritOrNone(e), MeritOrNone(best));
+                if (PyObject_IsTrue(stop.ptr()) == 1) cancel = true;
+            } catch (py::error_already_set& raised) {
+                failure.emplace(std::move(raised));
+                cancel = true;
+            }
+        };
+        outcome = RunDesignSearch(problem, report, &cancel);
+        ReleaseRayTables();
+    }
+    if (failure) throw std::move(*failure);
+    // The best design is a new one: no file holds it yet.
+    DesignRecord best{SearchResultFile(file, problem, outcome), d.source, false, std::string()};
+    py::dict freeAt, freeFrom;
+    for (std::size_t i = 0; i < problem.free.size(); ++i) {
+        freeAt[py::str(problem.free[i].key)] = outcome.best.x[i];
+        freeFrom[py::str(problem.free[i].key)] = problem.free[i].start;
+    }
+    py::dict r;
+    r["design"] = best;
+    r["feasible"] = outcome.best.feasible;
+    r["refusal"] = outcome.best.refusal;
+    r["free"] = freeAt;
+    r["start"] = freeFrom;
+    r["merit"] = problem.merit.description;
+    r["merit_before"] = MeritOrNone(outcome.start);
+    r["merit_after"] = MeritOrNone(outcome.best);
+    r["evaluations"] = outcome.evaluations;
+    r["cancelled"] = outcome.cancelled;
+    r["stop_reason"] = outcome.stopReason;
+    r["summary"] = SearchSummary(file, problem, outcome);
+    return r;
 }
 
 }  // namespace
@@ -335,6 +419,7 @@ PYBIND11_MODULE(_catoptrix, m) {
         d.file.name = "";
         d.file.design = BuiltinDesign();
         d.source = "built-in design";
+        d.builtIn = true;
         return d;
     });
     m.def("parse_design", &ParseDesign, py::arg("text"), py::arg("source"));
@@ -352,6 +437,8 @@ PYBIND11_MODULE(_catoptrix, m) {
         },
         py::arg("design"), py::arg("path"));
     m.def("hardware_threads", &HardwareThreads);
+    m.def("optimise", &Optimise, py::arg("design"), py::arg("search"), py::arg("threads"),
+          py::arg("progress"));
 
     py::class_<SceneRecord>(m, "SceneRecord")
         .def_property_readonly("pattern", [](const SceneRecord& r) { return r.pattern; })
@@ -483,9 +570,7 @@ PYBIND11_MODULE(_catoptrix, m) {
             if (!build.ok) return size_t{0};
             g_standingBuild = 0;
             const Scene scene = ModelScene();
-            return ReportJson(build.figures, scene, AnalyseSpots(scene, SweepRequest{}),
-                              d.file.design)
-                .size();
+            return ReportJson(d, build.figures, scene, AnalyseSpots(scene, SweepRequest{})).size();
         },
         py::arg("design"), py::arg("pattern"), py::arg("threads"));
 

@@ -48,6 +48,14 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
                              CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
   add_dependencies(gallery_gui_test catoptrix)
 
+  # The design on screen named in the About box and the saved figures.
+  catoptrix_add_test(design_naming_gui_test LABEL gui TIMEOUT 300 EACH_TEST
+    SOURCES gui/viewer_session.cpp gui/design_naming_gui_test.cpp
+    LIBS catoptrix_xharness PkgConfig::GUI_TEST_XCB)
+  target_compile_definitions(design_naming_gui_test PRIVATE
+    CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>" CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
+  add_dependencies(design_naming_gui_test catoptrix)
+
   # The File menus' Ctrl keys.
   catoptrix_add_test(menu_keys_gui_test LABEL gui TIMEOUT 300 EACH_TEST
     SOURCES gui/viewer_session.cpp gui/menu_keys_gui_test.cpp

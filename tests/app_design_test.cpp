@@ -243,6 +243,27 @@ TEST_F(DesignViewerTest, ABurstOfRequestedChangesRebuildsOnceWithTheLast) {
 // A change from the dialog that fails leaves an earlier design on screen:
 // Save Design As says so and writes nothing until a change passes again,
 // then writes that one.
+// What names the design on screen in the report, the figures and the About
+// box follows the file it was opened from or saved to, and its changes.
+TEST_F(DesignViewerTest, TheDesignsLabelNamesItsFileAndItsUnsavedChanges) {
+    const std::string relay = dir + "/relay.toml";
+    fs::copy_file(Designs("long-relay.toml"), relay);
+    Open(relay);
+    EXPECT_EQ(DesignCaption(ShownDesignLabel()), "Longer relay (" + relay + ")");
+    TelescopeDesign changed = ShownDesign().design;
+    changed.quaternaryZ = 1.178;
+    ASSERT_TRUE(ShowDesign(changed).empty());
+    EXPECT_EQ(DesignCaption(ShownDesignLabel()), "Longer relay (" + relay + ", unsaved changes)");
+    const std::string saved = dir + "/relay-1178.toml";
+    QueueChosenFile(saved);
+    SendCommand(MainWindow, IDM_SAVE_DESIGN_AS);
+    PumpMessages();
+    EXPECT_TRUE(RecordedMessageBoxes().empty());
+    EXPECT_EQ(DesignCaption(ShownDesignLabel()), "Longer relay (" + saved + ")");
+    OpenACopyOfTheBuiltinDesign();
+    EXPECT_EQ(DesignCaption(ShownDesignLabel()), "Built-in design (" + dir + "/start.toml)");
+}
+
 TEST_F(DesignViewerTest, SaveRefusesWhileTheLastRequestedChangeFails) {
     OpenACopyOfTheBuiltinDesign();
     TelescopeDesign broken = ShownDesign().design;
@@ -283,10 +304,19 @@ UnsavedChangesChoice Answer() {
 }
 
 TEST_F(DesignViewerTest, ThrowingAwayAChangedDesignAsksAndGoesOnOnlyWhenAllowed) {
+    // Opened before the question is installed: whatever an earlier test left
+    // changed is thrown away without one, so that this test starts unchanged
+    // in any order.
+    OpenACopyOfTheBuiltinDesign();
     DesktopServices services;
     services.askAboutUnsavedChanges = Answer;
     InstallDesktopServices(services);
-    OpenACopyOfTheBuiltinDesign();
+    // The question goes with the test, however it ends: left installed, its
+    // last answer (Save) would save a later test's design over its file,
+    // a gallery design among them.
+    struct Uninstall {
+        ~Uninstall() { InstallDesktopServices(DesktopServices{}); }
+    } uninstall;
     questions = 0;
     EXPECT_TRUE(MayDiscardDesign(MainWindow));
     EXPECT_EQ(questions, 0) << "asked with nothing to lose";
@@ -315,7 +345,6 @@ TEST_F(DesignViewerTest, ThrowingAwayAChangedDesignAsksAndGoesOnOnlyWhenAllowed)
     ASSERT_TRUE(ReadDesignFile(dir + "/kept.toml", back, error)) << error;
     EXPECT_EQ(back.design.exitAperture, 0.2);
     EXPECT_TRUE(MayDiscardDesign(MainWindow)) << "saved, nothing is left to lose";
-    InstallDesktopServices(DesktopServices{});
 }
 
 // Every rebuild starts from the state a build starts from: after every

@@ -69,7 +69,16 @@ TEST_F(DesignReportTest, TheBuiltinDesignFileGivesTheGoldenReportsByteForByte) {
             const std::string golden = ReadFile(std::string(CATOPTRIX_GOLDEN_DIR) + "/pattern-" +
                                                 pattern + (json ? ".json" : ".txt"));
             ASSERT_FALSE(golden.empty());
-            EXPECT_TRUE(r.output == golden) << "pattern " << pattern << (json ? " json" : "");
+            // The report names the file it read where the golden one says
+            // "built-in"; every figure, and the name, must be the same.
+            const std::string file = CATOPTRIX_DESIGNS_DIR "/builtin.toml";
+            const std::string named = json ? "\"file\":\"" + file + "\"" : "(" + file + ")";
+            const std::string builtin = json ? "\"file\":null" : "(built-in)";
+            std::string output = r.output;
+            const size_t at = output.find(named);
+            ASSERT_NE(at, std::string::npos) << "the report does not name " << file;
+            output.replace(at, named.size(), builtin);
+            EXPECT_TRUE(output == golden) << "pattern " << pattern << (json ? " json" : "");
         }
     }
 }

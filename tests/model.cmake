@@ -33,6 +33,14 @@ foreach(name report_tool_errors report_tool_analysis report_tool_files report_to
   catoptrix_add_test(${name}_test LABEL unit SOURCES ${name}_test.cpp LIBS catoptrix_report_run)
   add_dependencies(${name}_test catoptrix-report)
 endforeach()
+# The design named in the report, its JSON and its figures (read back with Cairo).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(NAMING_TEST_CAIRO REQUIRED IMPORTED_TARGET cairo)
+catoptrix_add_test(report_design_naming_test LABEL unit SOURCES report_design_naming_test.cpp
+                   LIBS catoptrix_report_run PkgConfig::NAMING_TEST_CAIRO)
+target_compile_definitions(report_design_naming_test PRIVATE
+  CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
+add_dependencies(report_design_naming_test catoptrix-report)
 # Killing the report tool at 24 moments of a run that writes every output
 # takes about 20 s: that test runs apart, under a label of its own (signals),
 # so that unit stays seconds; the rest of its executable stays in unit.

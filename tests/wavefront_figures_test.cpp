@@ -82,7 +82,7 @@ bool Same(const Colour& a, const Colour& b) {
            std::fabs(a.b - b.b) < 1e-12;
 }
 
-const FigureCaption kCaption = {"Synthetic design", 550.0, 220.0, "pupil 64 × 64"};
+const PictureCaption kCaption = {"Synthetic design", 550.0, 220.0, "pupil 64 × 64"};
 
 // An n × n grid over the unit square, light only on the annulus eps < r < 1,
 // OPD = a x + b y + c (2 r² - 1) in waves.

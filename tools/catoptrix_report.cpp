@@ -28,12 +28,14 @@
 #include "analysis/wavefront_json.h"
 #include "analysis/wavefront_text.h"
 #include "design/design_file.h"
+#include "design/design_label.h"
 #include "files/file_writer.h"
 #include "files/printable_text.h"
 #include "model/ray_tables.h"
 #include "pipeline/model_build.h"
 #include "pipeline/scene.h"
 #include "prescription/mirror_export.h"
+#include "tools/report_optimise.h"
 #include "tools/report_options.h"
 #include "tools/report_output.h"
 #include "tools/viewer_pictures.h"
@@ -49,11 +51,13 @@ int Fail(const std::string& message, int code = 1) {
     return code;
 }
 
-std::string JsonReport(const StartupFigures& figures, const Scene& scene, const SpotAnalysis& spots,
-                       const WavefrontAnalysis* wavefront, const ReportOptions& o) {
+std::string JsonReport(const DesignLabel& design, const StartupFigures& figures, const Scene& scene,
+                       const SpotAnalysis& spots, const WavefrontAnalysis* wavefront,
+                       const ReportOptions& o) {
     JsonWriter json;
     json.BeginObject();
     WriteStartupMembers(json, figures, scene);
+    WriteDesignMember(json, design);
     WriteAnalysisMembers(json, spots, o.units, o.throughFocus);
     if (wavefront) WriteWavefrontMember(json, *wavefront, o.units);
     json.EndObject();
@@ -86,14 +90,6 @@ WavefrontAnalysis TraceWavefronts(const SpotAnalysis& spots, const ReportOptions
     request.scaleMm = o.units.scaleMm;
     request.lanes = o.threads;
     return AnalyseWavefront(spots, request);
-}
-
-// The design's name on the pictures: the file's own, else the file's name.
-std::string DesignName(const ReportOptions& o, const DesignFile& design) {
-    if (!design.name.empty()) return design.name;
-    if (o.designFile.empty()) return "Built-in design";
-    const size_t slash = o.designFile.rfind('/');
-    return slash == std::string::npos ? o.designFile : o.designFile.substr(slash + 1);
 }
 
 bool WriteFigures(const ReportOptions& o, const std::vector<NamedFigure>& figures,
@@ -130,11 +126,14 @@ int main(int argc, char** argv) {
         return parsed;
     }
     if (!StandardOutputIsOpen()) return Fail("standard output is closed: the report would be lost");
+    if (!o.optimiseFile.empty()) return RunDesignSearchReport(o);
 
     DesignFile design{"", "", BuiltinDesign()};
     if (!o.designFile.empty() && !ReadDesignFile(o.designFile, design, error))
         return Fail(error, 2);
     ApplyScaleOptions(&o, &design.design);
+    const DesignLabel label =
+        o.designFile.empty() ? BuiltinDesignLabel() : FileDesignLabel(design, o.designFile);
 
     ProgressLine progress(o.quiet);
     progress.Step("building the model");
@@ -182,8 +181,8 @@ int main(int argc, char** argv) {
         wavefront = TraceWavefronts(spots, o);
     }
     const WavefrontAnalysis* traced = o.wavefront ? &wavefront : nullptr;
-    std::string report = o.json ? JsonReport(figures, scene, spots, traced, o)
-                                : ReportText(figures, spots, o.units, o.throughFocus);
+    std::string report = o.json ? JsonReport(label, figures, scene, spots, traced, o)
+                                : ReportText(label, figures, spots, o.units, o.throughFocus);
     if (traced && !o.json) report += WavefrontText(wavefront, o.units);
     if (!o.spotsCsv.empty()) {
         progress.Step("writing " + o.spotsCsv);
@@ -207,9 +206,9 @@ int main(int argc, char** argv) {
         }
     }
     if (pictures) {
-        std::vector<NamedFigure> all = ReportFigures(scene, spots, o.units);
+        std::vector<NamedFigure> all = ReportFigures(label, scene, spots, o.units);
         if (traced) {
-            for (NamedFigure& f : WavefrontFigures(wavefront, o.units, DesignName(o, design))) {
+            for (NamedFigure& f : WavefrontFigures(wavefront, o.units, DesignCaption(label))) {
                 all.push_back(std::move(f));
             }
         }

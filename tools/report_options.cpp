@@ -117,6 +117,7 @@ Examples:
   catoptrix-report --wavefront-csv opd.csv      the optical path difference of each of those rays
   catoptrix-report --png pictures/              spot diagrams, through focus, section, 3D view
   catoptrix-report --pdf report.pdf             the same pictures as one PDF
+  catoptrix-report --optimise search.toml       the best design within a search file's bounds
   catoptrix-report --pattern 3 --json           the bundles of two crossed diameters
   catoptrix-report --design mine.toml           the report of a design file
   catoptrix-report --wavefront --png pictures/  wavefront, Strehl, MTF, encircled energy, and their pictures
@@ -198,6 +199,10 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
                    "(default 10)")
         ->check(FitOrderValue())
         ->needs(exportMirrors);
+    app.add_option("--optimise", o->optimiseFile,
+                   "search for the best design as a search FILE (TOML) says, and write it as a "
+                   "design file; takes --threads and --quiet only")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -234,6 +239,22 @@ int ParseReportOptions(int argc, char** argv, ReportOptions* o) {
         if (app.count(option) > 0 && app[option]->as<std::string>().empty()) {
             std::fprintf(stderr, "%s: %s: takes a %s name, not an empty one\n", kProgram, option,
                          kind);
+            return 2;
+        }
+    }
+    if (app.count("--optimise") > 0 && o->optimiseFile.empty()) {
+        std::fprintf(stderr, "%s: --optimise: takes a file name, not an empty one\n", kProgram);
+        return 2;
+    }
+    if (!o->optimiseFile.empty()) {
+        // Every option but these shapes a report, which a search does not write.
+        for (const CLI::Option* other : app.get_options()) {
+            const std::string name = other->get_name();
+            if (other->count() == 0 || name == "--optimise" || name == "--threads" ||
+                name == "--quiet")
+                continue;
+            std::fprintf(stderr, "%s: --optimise takes --threads and --quiet only, not %s\n",
+                         kProgram, name.c_str());
             return 2;
         }
     }

@@ -24,6 +24,7 @@ struct ReportOptions {
     int pupilSamples = 64;     // the dense pupil's grid: n x n points over the entrance aperture
     std::string exportDir;     // --export-mirrors: the mirror export's folder
     int fitOrder = kDefaultFitOrder;
+    std::string optimiseFile;  // a search file: run the design search instead of the report
 };
 
 // Parses the command line. Returns -1 to go on, or the exit code to end with

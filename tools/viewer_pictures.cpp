@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "analysis/cairo_canvas.h"
+#include "analysis/report_figures.h"
 #include "app/app_state.h"
 #include "app/design_session.h"
 #include "app/win_main.h"
@@ -25,12 +27,13 @@ void DispatchQueued() {
     }
 }
 
-cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int length) {
-    return static_cast<FileWriter*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
-                                                                  : CAIRO_STATUS_WRITE_ERROR;
+cairo_status_t AppendChunk(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
 }
 
-// RGBA rows from the top into an opaque Cairo image, then PNG.
+// RGBA rows from the top into an opaque Cairo image, then PNG, described by
+// the design on screen as the report's figures are.
 bool WritePixelsPng(const std::string& path, const WindowPixels& pixels, std::string* error) {
     cairo_surface_t* image =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.width, pixels.height);
@@ -45,12 +48,14 @@ bool WritePixelsPng(const std::string& path, const WindowPixels& pixels, std::st
         }
     }
     cairo_surface_mark_dirty(image);
-    FileWriter file(path);
-    const bool written =
-        file.ok() &&
-        cairo_surface_write_to_png_stream(image, WriteChunk, &file) == CAIRO_STATUS_SUCCESS &&
-        file.Commit();
+    std::string png;
+    const bool encoded =
+        cairo_surface_write_to_png_stream(image, AppendChunk, &png) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(image);
+    FileWriter file(path);
+    const bool written = file.ok() && encoded &&
+                         file.Write(PngWithDescription(png, FigureCaption(ShownDesignLabel()))) &&
+                         file.Commit();
     if (!written)
         *error = file.error().empty() ? path + ": cannot write the picture" : file.error();
     return written;

@@ -15,6 +15,9 @@ for the one before it. The GIL is released while it waits and while it works,
 so other Python threads run meanwhile, and every Scene keeps copies of what it
 shows, so a later build never changes an earlier scene.
 
+``catoptrix.optimise(design, {"quaternary_z": (1.16, 1.19)})`` searches for the
+best design within bounds, as ``catoptrix-report --optimise`` does.
+
 Not yet: wavefront, PSF, MTF and encircled energy.
 """
 
@@ -26,7 +29,8 @@ import numpy as _np
 from . import _catoptrix
 from ._errors import DesignError
 
-__all__ = ["Design", "DesignError", "Scene", "build", "SPOT_DTYPE", "STATISTICS_DTYPE"]
+__all__ = ["Design", "DesignError", "Scene", "SearchResult", "build", "optimise", "SPOT_DTYPE",
+           "STATISTICS_DTYPE"]
 
 # The keys of a design, by table, as a design file holds them.
 _TABLES = {
@@ -352,3 +356,104 @@ def build(design=None, pattern=2, threads=None):
     if threads is None:
         threads = _catoptrix.hardware_threads()
     return Scene(_catoptrix.build(design._record, int(pattern), int(threads)))
+
+
+class SearchResult:
+    """What ``optimise`` found: the best design (``design``, a Design under
+    the start's name and notes), the free figures there (``free``) and at the
+    start (``start``), the merit before and after (None where the design had
+    none), the evaluations, whether it was cancelled, why it stopped, and
+    ``summary``: the lines the report tool prints and writes into the heading
+    of its result."""
+
+    __slots__ = ("design", "free", "start", "merit", "merit_before", "merit_after",
+                 "evaluations", "cancelled", "stop_reason", "summary")
+
+    def __init__(self, record):
+        for key in self.__slots__:
+            value = record[key]
+            object.__setattr__(self, key, Design(value) if key == "design" else value)
+
+    def __setattr__(self, name, value):
+        raise AttributeError("a SearchResult is immutable")
+
+    def __repr__(self):
+        return (f"<catoptrix.SearchResult {self.free}, merit {self.merit_before!r} -> "
+                f"{self.merit_after!r}, {self.evaluations} evaluations: {self.stop_reason}>")
+
+
+def _search_value(key, value):
+    # Counts and seeds are TOML integers; every other figure is a float.
+    if isinstance(value, int) and not isinstance(value, bool) and key.startswith("method."):
+        return str(value)
+    if isinstance(value, dict):
+        return "{ " + ", ".join(f"{k} = {_toml_value(key + '.' + k, v)}" for k, v in value.items()) + " }"
+    return _toml_value(key, value)
+
+
+def optimise(design, free, merit="rms_spot", focus="F2", weights=None, max_shadow_fraction=None,
+             method="bobyqa", global_method=None, max_evaluations=100, global_evaluations=None,
+             seed=1, tolerance=None, threads=None, progress=None):
+    """Searches for the best design near ``design``: ``catoptrix-report
+    --optimise`` with the search given as arguments instead of a file.
+
+    free                 {design-file key: (lower, upper)} or (lower, upper, start);
+                         the start is the design's own figure unless given
+    merit                the kind of merit: "rms_spot" (default), the weighted RMS
+                         over the field of each bundle's RMS spot radius on the
+                         nominal plane, in Airy radii
+    focus                "F2" (default), "F1" or "both": where the merit is taken
+    weights              five weights, one a field bundle (default: all 1)
+    max_shadow_fraction  the most light (of what the secondary lets through)
+                         that the quaternary's back may take (default: any)
+    method               local: "bobyqa", "cobyla", "nelder-mead" or "subplex"
+    global_method        None, "direct" or "crs2", run over the bounds first,
+                         with global_evaluations of the max_evaluations
+    seed, tolerance      crs2's random numbers; the relative change of the
+                         figures that ends the local search (default 1e-6)
+    threads              threads of each build (default: every core)
+    progress             called as progress(evaluations, merit, best_merit)
+                         after every build; a true return stops the search
+
+    Every trial is a generated design; one that fails its checks, shadows more
+    than allowed or has a weighed bundle without a spot is infeasible. Ctrl+C
+    stops the search after the build in progress and returns the best so far
+    (``cancelled`` True). A bad argument raises ValueError with the report
+    tool's words; a search in which no trial builds raises DesignError. Builds
+    of other threads wait until the search ends.
+    """
+    if not isinstance(design, Design):
+        raise TypeError("design must be a catoptrix.Design")
+    bounds = {}
+    for key, value in dict(free).items():
+        value = tuple(value)
+        if len(value) == 2:
+            bounds[key] = list(value)
+        elif len(value) == 3:
+            bounds[key] = {"lower": value[0], "upper": value[1], "start": value[2]}
+        else:
+            raise ValueError(f"free[{key!r}]: takes (lower, upper) or (lower, upper, start)")
+    tables = {"free": bounds, "merit": {"kind": merit, "focus": focus}, "constraints": {},
+              "method": {"local": method, "max_evaluations": max_evaluations, "seed": seed}}
+    if weights is not None:
+        tables["merit"]["weights"] = list(weights)
+    if max_shadow_fraction is not None:
+        tables["constraints"]["max_shadow_fraction"] = max_shadow_fraction
+    if global_method is not None:
+        tables["method"]["global"] = global_method
+    if global_evaluations is not None:
+        tables["method"]["global_evaluations"] = global_evaluations
+    if tolerance is not None:
+        tables["method"]["tolerance"] = tolerance
+    lines = []
+    for table, values in tables.items():
+        lines.append(f"[{table}]")
+        lines += [f"{k} = {_search_value(table + '.' + k, v)}" for k, v in values.items()]
+    if threads is None:
+        threads = _catoptrix.hardware_threads()
+    record = _catoptrix.optimise(design._record, "\n".join(lines) + "\n", int(threads), progress)
+    if not record["feasible"]:
+        raise DesignError([f"{design.source}: no design of the search builds within its "
+                           f"constraints ({record['evaluations']} evaluations; the start: "
+                           f"{record['refusal']})"])
+    return SearchResult(record)

@@ -1,5 +1,5 @@
 from os import PathLike
-from typing import Any, Mapping, Optional, Sequence, TypedDict, Union
+from typing import Any, Callable, Mapping, Optional, Sequence, TypedDict, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -108,3 +108,32 @@ class Scene:
 def build(
     design: Optional[Design] = ..., pattern: int = ..., threads: Optional[int] = ...
 ) -> Scene: ...
+
+class SearchResult:
+    design: Design
+    free: dict[str, float]
+    start: dict[str, float]
+    merit: str
+    merit_before: Optional[float]
+    merit_after: Optional[float]
+    evaluations: int
+    cancelled: bool
+    stop_reason: str
+    summary: list[str]
+
+def optimise(
+    design: Design,
+    free: Mapping[str, Sequence[float]],
+    merit: str = ...,
+    focus: str = ...,
+    weights: Optional[Sequence[float]] = ...,
+    max_shadow_fraction: Optional[float] = ...,
+    method: str = ...,
+    global_method: Optional[str] = ...,
+    max_evaluations: int = ...,
+    global_evaluations: Optional[int] = ...,
+    seed: int = ...,
+    tolerance: Optional[float] = ...,
+    threads: Optional[int] = ...,
+    progress: Optional[Callable[[int, Optional[float], Optional[float]], Any]] = ...,
+) -> SearchResult: ...

@@ -1,6 +1,9 @@
 """Designs: immutable records with the design file's keys, and the report
 tool's messages for a design that cannot be read or built."""
 
+import json
+import re
+
 import pytest
 
 import catoptrix
@@ -87,6 +90,12 @@ def test_replace_changes_one_figure_and_keeps_the_rest(tmp_path):
         base.replace(secondary_z=0.5)
 
 
+def figures_only(text):
+    """The report's JSON text without its "design" member, which names the
+    design and its file: three lines of their own."""
+    return re.sub(r'\n  "design":\{\n[^\n]*\n[^\n]*\},', "", text)
+
+
 @pytest.mark.parametrize("path", [None, *GALLERY], ids=lambda p: p.stem if p else "builtin")
 def test_save_writes_a_file_that_loads_to_the_same_bits(path, tmp_path):
     design = catoptrix.Design.load(path) if path else catoptrix.Design.builtin()
@@ -94,9 +103,24 @@ def test_save_writes_a_file_that_loads_to_the_same_bits(path, tmp_path):
     design.save(out)
     again = catoptrix.Design.load(out)
     assert again == design
-    assert catoptrix.build(again).to_json() == catoptrix.build(design).to_json()
+    # The JSON names the file each was read from; every figure is the same.
+    assert figures_only(catoptrix.build(again).to_json()) == \
+        figures_only(catoptrix.build(design).to_json())
+    assert json.loads(catoptrix.build(again).to_json())["design"]["file"] == str(out)
 
 
 def test_save_into_a_missing_folder_is_an_os_error(tmp_path):
     with pytest.raises(OSError):
         catoptrix.Design.builtin().save(tmp_path / "no" / "such.toml")
+
+
+def test_the_json_names_the_design_and_the_file_it_was_read_from():
+    def named(design):
+        return json.loads(catoptrix.build(design, pattern=0).to_json())["design"]
+
+    relay = SOURCE_DIR / "designs" / "long-relay.toml"
+    assert named(catoptrix.Design.builtin()) == {"name": "Built-in design", "file": None}
+    assert named(catoptrix.Design.load(relay)) == {"name": "Longer relay", "file": str(relay)}
+    # A changed design is no longer the file's.
+    changed = catoptrix.Design.load(relay).replace(quaternary_z=1.178)
+    assert named(changed) == {"name": "Longer relay", "file": None}

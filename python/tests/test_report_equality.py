@@ -40,7 +40,8 @@ def test_json_of_a_design_with_its_own_scale_is_the_report_tools(tmp_path):
     design.save(path)
     expected = report("--json", "--design", path).stdout
     assert '"radiusMm":1000,' in expected and '"wavelengthNm":650,' in expected
-    assert catoptrix.build(design).to_json() == expected
+    # Loaded from the file the tool read, the module names the same file.
+    assert catoptrix.build(catoptrix.Design.load(path)).to_json() == expected
 
 
 @pytest.mark.parametrize("path", [None, *GALLERY], ids=lambda p: p.stem if p else "builtin")

@@ -181,13 +181,7 @@ TEST_F(DesignGui, WhatTheDialogShowsIsWhatIsOnScreenAndWhatIsSaved) {
     EXPECT_GT(CountDifferentPixels(ChangedPicture(before, view, "design_quaternary_1_15"), before),
               100);
     const std::string path = dir + "/saved.toml";
-    ASSERT_TRUE(ChooseMenu(run.mainWindow, kFileMenu, kSaveDesignAsItem));
-    const unsigned long chooser = WaitForWindow("Save Design As", 20);
-    ASSERT_NE(chooser, 0u) << "no file chooser";
-    ASSERT_TRUE(WaitForFocus(chooser));
-    TypeText(path);
-    PressKeys("Return");
-    ASSERT_TRUE(FileAppears(path, 20));
+    ASSERT_NO_FATAL_FAILURE(SaveDesignThroughMenu(run.mainWindow, path));
     EXPECT_NE(FileText(path).find("quaternary_z = 1.15\n"), std::string::npos) << FileText(path);
     EXPECT_TRUE(WaitForTitle(run.mainWindow, "Catoptrix - saved.toml"));
 }

@@ -158,6 +158,24 @@ int CountBlobs(const Image& image, int r, int g, int b, int tolerance) {
     return blobs;
 }
 
+// The plane of smallest RMS radius of the 2' field at F2, from the nominal
+// plane: the report tool's through-focus table gives -5.397e-06 R (the field's
+// curvature), 2.9 of the matrix's default steps of 1.866e-06 R.
+constexpr double kOutermostFieldBestF2 = -5.397e-06;
+
+// The spot windows' colours of rings 0 to 6 of an off-axis bundle, in bytes:
+// blue, red, cyan, magenta, tan, pale yellow, pink.
+struct RingShade {
+    int ring, r, g, b;
+};
+constexpr RingShade kRingShades[] = {{0, 0, 0, 255},    {1, 255, 0, 0},     {2, 0, 255, 255},
+                                     {3, 255, 0, 255},  {4, 218, 162, 126}, {5, 248, 244, 135},
+                                     {6, 240, 142, 142}};
+// What the matrix drew before it took the spot windows' colours: ring 1 a
+// mid blue, the rim red (ring 0's dark grey is left out: on black it is what
+// antialiasing makes of any colour).
+constexpr RingShade kOldShades[] = {{1, 31, 89, 204}, {6, 204, 25, 25}};
+
 class SpotMatrixGui : public ViewerInTemporaryHome {
   protected:
     // Starts the viewer and opens the Spot Matrix from the Windows menu.
@@ -247,7 +265,8 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
     ASSERT_TRUE(WaitForNoWindow("F2 Spot Diagram"));
 
     // Five steps beyond the focus from the matrix's own keys, then best focus
-    // for the on-axis bundle: within a step of nominal.
+    // for the bundle the box starts on, the outermost field: its best plane
+    // wherever the row stood before.
     Focus(matrix);
     PressKeys("Down", 5);
     panels = FiguresOnce(
@@ -263,7 +282,7 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
         [](const PanelFigures& p) { return std::fabs(p.offset - 5 * p.step) >= 1e-3 * p.step; },
         "the F2 row moved by best focus");
     ASSERT_EQ(panels.size(), 12u);
-    EXPECT_LE(std::fabs(panels[6].offset), panels[6].step) << "best focus of the display bundle";
+    EXPECT_NEAR(panels[6].offset, kOutermostFieldBestF2, 1e-9) << "best focus of the 2' field";
     ChangedPicture(beyond, area, "spot_matrix_best_focus");
 
     // Save Picture: the figure as PNG (the window's own pixels) and as SVG.
@@ -285,6 +304,87 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
     std::stringstream svgText;
     svgText << svg.rdbuf();
     EXPECT_NE(svgText.str().find("<svg"), std::string::npos);
+}
+
+TEST_F(SpotMatrixGui, BestFocusRightAfterOpeningMovesTheF2RowToTheOutermostFieldsBestPlane) {
+    OpenMatrix();
+    ASSERT_FALSE(HasFatalFailure());
+    const ScreenRect area = WindowRect(matrix);
+    Focus(matrix);
+    const Image nominal = StillPicture(area);
+    PressKeys("b");
+    const std::vector<PanelFigures> panels = FiguresOnce(
+        matrix, [](const PanelFigures& p) { return p.offset != 0.0; },
+        "the F2 row moved by best focus");
+    ASSERT_EQ(panels.size(), 12u);
+    EXPECT_EQ(panels[0].offset, 0.0) << "B moves F2 only";
+    // A visible move: inside the focus by nearly three steps.
+    EXPECT_NEAR(panels[6].offset, kOutermostFieldBestF2, 1e-9);
+    EXPECT_GT(-panels[6].offset, 2.5 * panels[6].step);
+    // There the 2' field's RMS radius is 0.055 Airy radii, against 0.090 on
+    // the nominal plane.
+    EXPECT_NEAR(panels[11].rmsInAiry, 0.055, 0.001) << panels[11].bundle;
+    const Image best = ChangedPicture(nominal, area, "spot_matrix_best_focus_at_once");
+    const ScreenRect f2Row = {0, area.height / 2, area.width, area.height / 3};
+    EXPECT_GT(CountDifferentPixels(Crop(best, f2Row), Crop(nominal, f2Row)), 200);
+}
+
+// One colour language: each ring has the colour of the spot windows in the
+// F1 spot window, in the matrix's F1 row and in the report tool's picture,
+// and the Airy circles are the spot windows' red at F1 and green at F2. F1
+// is where the rings stand apart (coma); at F2 they fall on one another.
+TEST_F(SpotMatrixGui, RingsAndAiryCirclesHaveTheSpotWindowsColoursInMatrixAndReportPicture) {
+    OpenMatrix();
+    ASSERT_FALSE(HasFatalFailure());
+    const ScreenRect area = WindowRect(matrix);
+    Focus(matrix);
+    const Image window = StillPicture(area, "spot_matrix_colours");
+    Focus(run.mainWindow);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kF1SpotItem));
+    const unsigned long f1 = WaitForWindow("F1 Spot Diagram", 20);
+    ASSERT_NE(f1, 0u);
+    const Image spotWindow = StillPicture(DrawingArea(f1), "spot_window_F1_colours");
+
+    const std::string pictures = home + "/pictures";
+    EXPECT_EQ(RunCapture(std::string(CATOPTRIX_REPORT_TOOL) + " --quiet --png '" + pictures +
+                         "' >/dev/null 2>&1; echo $?"),
+              "0\n");
+    Image report;
+    ASSERT_TRUE(ReadImageFile(pictures + "/spot-matrix.png", &report));
+
+    const std::vector<ScreenRect> windowSquares = PlotSquares(window, area.height / 8);
+    const std::vector<ScreenRect> reportSquares = PlotSquares(report, report.height / 8);
+    ASSERT_EQ(windowSquares.size(), 12u) << "the matrix's plot squares were not found";
+    ASSERT_EQ(reportSquares.size(), 12u) << "the report picture's plot squares were not found";
+    // Panel 5 of each row is the 2' field, whose rings stand furthest apart at F1.
+    const struct {
+        const char* name;
+        Image f1Field, f2Row;
+    } figures[] = {
+        {"the Spot Matrix window", Crop(window, windowSquares[5]), Crop(window, windowSquares[11])},
+        {"the report's spot-matrix.png", Crop(report, reportSquares[5]),
+         Crop(report, reportSquares[11])},
+    };
+    for (const RingShade& ring : kRingShades) {
+        EXPECT_GT(CountColour(spotWindow, ring.r, ring.g, ring.b, 3), 0)
+            << "ring " << ring.ring << " in the F1 spot window";
+        for (const auto& figure : figures)
+            EXPECT_GT(CountColour(figure.f1Field, ring.r, ring.g, ring.b, 3), 0)
+                << "ring " << ring.ring << " in " << figure.name;
+    }
+    for (const auto& figure : figures) {
+        for (const RingShade& old : kOldShades)
+            EXPECT_EQ(CountColour(figure.f1Field, old.r, old.g, old.b, 8), 0)
+                << "the former shade of ring " << old.ring << " in " << figure.name;
+        // The Airy circle: F2's is green, and no red circle is left there.
+        EXPECT_GT(CountColour(figure.f2Row, 0, 255, 0, 40), 100) << figure.name;
+        EXPECT_EQ(CountColour(figure.f2Row, 217, 25, 25, 8), 0) << figure.name;
+    }
+    // F1's Airy circle is red in the matrix as in the spot window; the
+    // display bundle's panel holds nothing else red but its ring 1, which
+    // lies on the chief ray there.
+    EXPECT_GT(CountColour(Crop(window, windowSquares[0]), 255, 0, 0, 60), 20);
+    EXPECT_GT(CountColour(Crop(report, reportSquares[0]), 255, 0, 0, 60), 20);
 }
 
 TEST_F(SpotMatrixGui, ShowsAsManySpotsPerBundleAsTheReportCounts) {
@@ -345,17 +445,18 @@ TEST_F(SpotMatrixGui, ShowsAsManySpotsPerBundleAsTheReportCounts) {
         const int bundle = bundles[i]["bundle"].get<int>();
         ASSERT_EQ(panels[6 + i].spots, bundles[i]["spots"].get<int>()) << "columns out of order";
         const Image panel = Crop(figure, squares[6 + i]);
-        // Rim spots are drawn in (204, 25, 25), the Airy circle in (217, 25,
-        // 25) and only antialiased: a tight tolerance tells them apart.
-        EXPECT_EQ(CountBlobs(panel, 204, 25, 25, 8), (perRing[{bundle, rim}]))
+        // Rim spots are drawn in the spot windows' pink of ring 6, (240, 142,
+        // 142), the next ring in pale yellow and the Airy circle in green: a
+        // tight tolerance keeps the antialiased edges out.
+        EXPECT_EQ(CountBlobs(panel, 240, 142, 142, 8), (perRing[{bundle, rim}]))
             << panels[6 + i].bundle << ": rim spots";
-        // The chief rays of a bundle meet in one point, (25, 25, 25) near
+        // The chief rays of a bundle meet in one point, blue (0, 0, 255) near
         // the centroid at the panel's centre: one spot there, none where they
         // are lost. The middle half of the panel keeps the scale bar's
-        // antialiased black text out of the count.
+        // antialiased text out of the count.
         const ScreenRect middle = {panel.width / 4, panel.height / 4, panel.width / 2,
                                    panel.height / 2};
-        EXPECT_EQ(CountBlobs(Crop(panel, middle), 25, 25, 25, 10),
+        EXPECT_EQ(CountBlobs(Crop(panel, middle), 0, 0, 255, 10),
                   std::min(1, (perRing[{bundle, 0}])))
             << panels[6 + i].bundle << ": chief spots";
     }

@@ -291,8 +291,15 @@ TEST_F(ViewerAdditionsGui, PrintTurnsThePageToFitThePictureAndKeepsItsPixels) {
             ASSERT_TRUE(WaitUntil([&] { return WindowRect(run.mainWindow).height < 600; }, 20,
                                   "the main window made wide"));
         }
-        const ScreenRect view = DrawingArea(run.mainWindow);
-        StillPicture(view);
+        // The view's size once the window has settled: a resize reaches the
+        // drawing area after the frame, later still on a busy machine.
+        ScreenRect view = DrawingArea(run.mainWindow);
+        for (int tries = 0; tries < 10; ++tries) {
+            StillPicture(view);
+            const ScreenRect settled = DrawingArea(run.mainWindow);
+            if (settled.width == view.width && settled.height == view.height) break;
+            view = settled;
+        }
         unlink(pdf.c_str());
         AcceptPrintDialog(run.mainWindow);
         ASSERT_FALSE(HasFatalFailure());

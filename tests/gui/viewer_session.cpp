@@ -271,6 +271,16 @@ void SaveThroughDialog(unsigned long window, const std::string& keys, const std:
     ASSERT_TRUE(WaitForNoWindow(title));
 }
 
+void SaveDesignThroughMenu(unsigned long mainWindow, const std::string& path) {
+    ASSERT_TRUE(ChooseMenu(mainWindow, kFileMenu, kSaveDesignAsItem));
+    const unsigned long chooser = WaitForWindow("Save Design As", 20);
+    ASSERT_NE(chooser, 0u) << "no file chooser";
+    ASSERT_TRUE(WaitForFocus(chooser));
+    TypeText(path);
+    PressKeys("Return");
+    ASSERT_TRUE(FileAppears(path, 20));
+}
+
 ::testing::AssertionResult FileAppears(const std::string& path, double seconds) {
     return WaitUntil([&] { return access(path.c_str(), R_OK) == 0; }, seconds, "the file " + path);
 }

@@ -133,6 +133,10 @@ class ViewerInTemporaryHome : public ::testing::Test {
 // kept under that name.
 void SaveThroughDialog(unsigned long window, const std::string& keys, const std::string& title,
                        const std::string& path, const std::string& shot = "");
+// File > "Save Design As…" in the main window: `path` is typed over the name
+// the chooser suggests, and the wait ends when the file is there. A failure
+// is a fatal one of the calling test (ASSERT_NO_FATAL_FAILURE).
+void SaveDesignThroughMenu(unsigned long mainWindow, const std::string& path);
 // Waits up to `seconds` for a file to exist. The viewer writes its files under
 // a temporary name and renames them into place, so one that exists is whole.
 ::testing::AssertionResult FileAppears(const std::string& path, double seconds);
