@@ -185,21 +185,18 @@ double RmsSpotRadius(const PupilWavefront& w) {
     return lit > 0 ? std::sqrt(sum / lit) : kNaN;
 }
 
-// The Strehl ratio, RMS wavefront and RMS spot on each plane, every plane on its own
-// lane; each plane's figures land in their own place, so the lanes change no bit.
-void FillThroughFocus(FieldWavefront& fw, const TracedPupil& traced, double nominalZ,
-                      const std::vector<double>& offsets, double wavelength, int lanes) {
-    const int planes = static_cast<int>(offsets.size());
-    fw.focusOffsets = offsets;
-    fw.focusStrehl.assign(planes, kNaN);
-    fw.focusRmsWaves.assign(planes, kNaN);
-    fw.focusRmsSpot.assign(planes, kNaN);
-    ParallelFor(lanes, planes, [&](int k, int) {
-        const PupilWavefront pupil = PupilOnPlane(traced, nominalZ + offsets[k], wavelength);
-        fw.focusStrehl[k] = ComputePsf(GridOf(pupil)).strehl;
-        fw.focusRmsWaves[k] = MeasureWavefront(pupil).rmsNoTiltWaves;
-        fw.focusRmsSpot[k] = RmsSpotRadius(pupil);
-    });
+// The Strehl ratio, RMS wavefront and RMS spot of a field on plane k of
+// the sweep, into its own place in the field's curves.
+void FillPlane(FieldWavefront& fw, const TracedPupil& traced, double planeZ, size_t k,
+               double wavelength) {
+    const PupilWavefront pupil = PupilOnPlane(traced, planeZ, wavelength);
+    fw.focusStrehl[k] = ComputePsf(GridOf(pupil)).strehl;
+    fw.focusRmsWaves[k] = MeasureWavefront(pupil).rmsNoTiltWaves;
+    fw.focusRmsSpot[k] = RmsSpotRadius(pupil);
+}
+
+// The best planes of a field's curves.
+void FindBestPlanes(FieldWavefront& fw) {
     fw.bestStrehlBracketed =
         BestOf(fw.focusOffsets, fw.focusStrehl, &fw.bestStrehlOffset, &fw.bestStrehl);
     // The smallest RMS spot is the largest of its negative.
@@ -268,16 +265,27 @@ WavefrontAnalysis AnalyseWavefront(const SpotAnalysis& spots, const WavefrontReq
                     BundleRaysOf(optics, *b.table, focus.index, focus.nominalZ, request.wavelength);
             }
         }
+        // Through focus every field on every plane, one item a lane: the items
+        // of all the fields share the lanes, and each lands in its own place.
+        std::vector<TracedPupil> swept;
         for (int k = 0; k < fields; ++k) {
             FieldWavefront& fw = focus.fields[k];
-            const TracedPupil coarse =
-                request.pupilSamples <= kThroughFocusSamples
-                    ? TracedPupil{}
-                    : TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth}, focus.index,
-                                 kThroughFocusSamples, request.lanes);
-            const TracedPupil& swept = coarse.samples > 0 ? coarse : traced[k];
-            FillThroughFocus(fw, swept, focus.nominalZ, offsets, request.wavelength, request.lanes);
+            fw.focusOffsets = offsets;
+            fw.focusStrehl.assign(offsets.size(), kNaN);
+            fw.focusRmsWaves.assign(offsets.size(), kNaN);
+            fw.focusRmsSpot.assign(offsets.size(), kNaN);
+            swept.push_back(request.pupilSamples <= kThroughFocusSamples
+                                ? TracedPupil{}
+                                : TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth},
+                                             focus.index, kThroughFocusSamples, request.lanes));
         }
+        const int planes = static_cast<int>(offsets.size());
+        ParallelFor(request.lanes, fields * planes, [&](int item, int) {
+            const int k = item / planes, p = item % planes;
+            const TracedPupil& pupil = swept[k].samples > 0 ? swept[k] : traced[k];
+            FillPlane(focus.fields[k], pupil, focus.nominalZ + offsets[p], p, request.wavelength);
+        });
+        for (FieldWavefront& fw : focus.fields) FindBestPlanes(fw);
     }
     return w;
 }
