@@ -151,4 +151,12 @@ TEST(ReportToolWavefront, PicturesAreWrittenWholeUnderTheirNames) {
     EXPECT_EQ(FolderListing(plain.path()).find("opd-map"), std::string::npos);
 }
 
+TEST(ReportToolWavefront, HelpNamesTheOptions) {
+    const ToolRun run = RunReport("--help");
+    ASSERT_EQ(run.exitCode, 0);
+    for (const char* option : {"--wavefront ", "--field-samples", "--wavefront --png pictures/"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+}
+
 }  // namespace
