@@ -15,6 +15,7 @@
 #include "diffraction/mtf.h"
 #include "diffraction/psf.h"
 #include "diffraction/zernike.h"
+#include "model/constants.h"
 #include "model/records.h"
 #include "model/worker_pool.h"
 #include "raytrace/analysis_tracer.h"
@@ -123,8 +124,11 @@ bool BestOf(const std::vector<double>& offsets, const std::vector<double>& value
     return true;
 }
 
-void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const FocusWavefront& focus,
-                 const WavefrontRequest& request, bool detailed) {
+// The figures of a field's pupil on the nominal plane; `ownFrame`, the same
+// pupil traced on a grid turned to the field's frame, gives the MTF, and
+// only a field that has one gets its pictures' figures.
+void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const PupilWavefront* ownFrame,
+                 const FocusWavefront& focus, const WavefrontRequest& request) {
     const WavefrontFigures m = MeasureWavefront(pupil);
     fw.reached = pupil.reached;
     fw.blocked = pupil.blocked;
@@ -138,12 +142,14 @@ void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const FocusWav
     fw.zernikeResidualWaves = fit.residualRmsWaves;
     const Psf psf = ComputePsf(grid);
     fw.strehl = psf.strehl;
-    if (!detailed) return;
+    if (!ownFrame) return;
     fw.detailed = true;
     fw.opd = {pupil.samples, pupil.halfWidth, pupil.opdWaves};
     fw.psf = CentreOf(psf, kKeptPsfHalfWidth);
     const double lambdaN = request.wavelength * focus.fNumbers.working;  // model units
-    const MtfCurves mtf = ComputeMtf(grid);
+    // The MTF's tangential curve runs along the grid's y: on the turned grid
+    // that is the direction of the field, whatever its azimuth.
+    const MtfCurves mtf = ComputeMtf(GridOf(*ownFrame));
     for (double nu : mtf.frequency) fw.mtf.frequency.push_back(nu / lambdaN);
     fw.mtf.tangential = mtf.tangential;
     fw.mtf.sagittal = mtf.sagittal;
@@ -250,12 +256,28 @@ WavefrontAnalysis AnalyseWavefront(const SpotAnalysis& spots, const WavefrontReq
             traced.push_back(TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth},
                                         focus.index, request.pupilSamples, request.lanes));
         }
+        // The field bundles' pupils again on a grid whose y runs along the
+        // field's azimuth, for the tangential and sagittal MTF.
+        std::vector<TracedPupil> ownFrame;
+        for (const FieldWavefront& fw : focus.fields) {
+            ownFrame.push_back(fw.field.bundle < 0
+                                   ? TracedPupil{}
+                                   : TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth},
+                                                focus.index, request.pupilSamples, request.lanes,
+                                                fw.field.azimuth - 0.5 * kPi));
+        }
         const int fields = static_cast<int>(focus.fields.size());
         ParallelFor(request.lanes, fields, [&](int k, int) {
             FieldWavefront& fw = focus.fields[k];
             const PupilWavefront pupil =
                 PupilOnPlane(traced[k], focus.nominalZ, request.wavelength);
-            FillNominal(fw, pupil, focus, request, fw.field.bundle >= 0);
+            if (ownFrame[k].samples > 0) {
+                const PupilWavefront turned =
+                    PupilOnPlane(ownFrame[k], focus.nominalZ, request.wavelength);
+                FillNominal(fw, pupil, &turned, focus, request);
+            } else {
+                FillNominal(fw, pupil, nullptr, focus, request);
+            }
             fw.bestSpotOffset = BestSpotOffset(spots, f, fw.field.bundle);
         });
         for (FieldWavefront& fw : focus.fields) {
