@@ -153,9 +153,10 @@ Evaluation EvaluateDesign(const SearchProblem& problem, const std::vector<double
                                 e.shadowFraction, problem.maxShadowFraction);
         return e;
     }
-    e.merit = problem.merit.evaluate(ModelScene());
+    const Scene scene = ModelScene();
+    e.merit = problem.merit.evaluate({scene, request.design, problem.lanes});
     if (std::isnan(e.merit)) {
-        e.refusal = "a bundle the merit weighs has no spot";
+        e.refusal = "a bundle the merit weighs has no spot or no light";
         return e;
     }
     e.feasible = true;

@@ -6,8 +6,26 @@
 #include <fmt/format.h>
 
 #include "analysis/spot_analysis.h"
+#include "optimise/wavefront_merits.h"
 
 namespace {
+
+Merit RmsSpotMerit(const MeritSettings& s) {
+    return {fmt::format("RMS spot radius over the field at {} (field weights {}), in Airy radii",
+                        FociWords(s), WeightWords(s)),
+            [s](const BuiltDesign& built) { return WeightedSpotRms(built.scene, s); }};
+}
+
+}  // namespace
+
+const std::vector<MeritKind>& MeritKinds() {
+    static const std::vector<MeritKind> kinds = {
+        {"rms_spot", "RMS spot radius over the field", RmsSpotMerit},
+        {"rms_wavefront", "RMS wavefront over the field", RmsWavefrontMerit},
+        {"strehl", "1 - Strehl ratio at one field", StrehlMerit},
+    };
+    return kinds;
+}
 
 std::string FociWords(const MeritSettings& s) {
     if (s.atF1 && s.atF2) return "F1 and F2";
@@ -19,21 +37,6 @@ std::string WeightWords(const MeritSettings& s) {
     for (int c = 0; c < kFieldBundleCount; ++c)
         words += fmt::format("{}{}", c ? ", " : "", s.weights[c]);
     return words;
-}
-
-Merit RmsSpotMerit(const MeritSettings& s) {
-    return {fmt::format("RMS spot radius over the field at {} (field weights {}), in Airy radii",
-                        FociWords(s), WeightWords(s)),
-            [s](const Scene& scene) { return WeightedSpotRms(scene, s); }};
-}
-
-}  // namespace
-
-const std::vector<MeritKind>& MeritKinds() {
-    static const std::vector<MeritKind> kinds = {
-        {"rms_spot", "RMS spot radius over the field", RmsSpotMerit},
-    };
-    return kinds;
 }
 
 bool MakeMerit(const MeritSettings& settings, Merit* merit, std::string* error) {

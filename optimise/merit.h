@@ -1,7 +1,6 @@
 // Figures of merit of a built design for the design search: smaller is
-// better. A merit is a function of the built scene; each kind that a search
-// file may name is one entry of MeritKinds, so another figure (a wavefront's
-// RMS, a Strehl ratio) plugs in as one more entry with its own maker.
+// better. A merit is a function of the built design; each kind that a search
+// file may name is one entry of MeritKinds, with its own maker.
 #pragma once
 
 #include <array>
@@ -10,21 +9,37 @@
 #include <vector>
 
 #include "model/record_types.h"
+#include "model/telescope_design.h"
 #include "pipeline/scene.h"
 
-// What a search file says of its merit: the kind, the foci it is taken at
-// and the weight of each field bundle.
+// What a search file says of its merit: the kind, the foci it is taken at,
+// the weight of each field bundle, and for the wavefront merits the dense
+// pupil's samples a side and the field bundle of the Strehl ratio.
 struct MeritSettings {
     std::string kind = "rms_spot";
     bool atF1 = false, atF2 = true;
     std::array<double, kFieldBundleCount> weights{1.0, 1.0, 1.0, 1.0, 1.0};
+    int pupilSamples = 32;  // n of the n x n pupil of rms_wavefront and strehl
+    int field = -1;         // strehl's field bundle; -1: the one at the largest angle
+};
+
+// The pupil samples a side a search may take: below 8 the wavefront is not
+// resolved, above 256 an evaluation costs more than a search can afford.
+constexpr int kFewestMeritPupilSamples = 8, kMostMeritPupilSamples = 256;
+
+// A design as the search built it: the scene, the design's figures (its
+// scale and wavelength) and the lanes its traces may take.
+struct BuiltDesign {
+    const Scene& scene;
+    const TelescopeDesign& design;
+    int lanes;
 };
 
 struct Merit {
     std::string description;  // one line for the result's heading and the terminal
-    // The merit of the scene as built; NaN when it has none (a bundle that
-    // the merit weighs has no spot).
-    std::function<double(const Scene&)> evaluate;
+    // The merit of the design as built; NaN when it has none (a bundle that
+    // the merit weighs has no spot, no light reaches a weighed pupil).
+    std::function<double(const BuiltDesign&)> evaluate;
 };
 
 struct MeritKind {
@@ -39,6 +54,11 @@ const std::vector<MeritKind>& MeritKinds();
 // The merit the settings name; false with one line in *error for an unknown
 // kind.
 bool MakeMerit(const MeritSettings& settings, Merit* merit, std::string* error);
+
+// The foci and the field weights in words, for a merit's description: "F1
+// and F2", "1, 1, 1, 1, 1".
+std::string FociWords(const MeritSettings& s);
+std::string WeightWords(const MeritSettings& s);
 
 // The weighted RMS, over the field bundles and the chosen foci, of each
 // bundle's RMS spot radius on its nominal plane in units of its focus's Airy

@@ -138,7 +138,7 @@ FreeParameter ReadFree(const std::string& key, const toml::node& node, const Des
 }
 
 void ReadMerit(const toml::table& t, MeritSettings& m) {
-    OnlyKeys(t, "merit.", {"kind", "focus", "weights"});
+    OnlyKeys(t, "merit.", {"kind", "focus", "weights", "pupil_samples", "field"});
     if (const toml::node* k = t.get("kind")) m.kind = Text(*k, "merit.kind");
     Merit unused;
     std::string unknown;
@@ -162,6 +162,20 @@ void ReadMerit(const toml::table& t, MeritSettings& m) {
             sum += m.weights[c];
         }
         if (!(sum > 0.0)) throw Refusal{"merit.weights: at least one weight must be above 0"};
+    }
+    const bool wavefront = m.kind == "rms_wavefront" || m.kind == "strehl";
+    if (const toml::node* n = t.get("pupil_samples")) {
+        if (!wavefront) {
+            throw Refusal{
+                "merit.pupil_samples: only the wavefront merits ('rms_wavefront', "
+                "'strehl') trace a pupil"};
+        }
+        m.pupilSamples = static_cast<int>(
+            Whole(*n, "merit.pupil_samples", kFewestMeritPupilSamples, kMostMeritPupilSamples));
+    }
+    if (const toml::node* n = t.get("field")) {
+        if (m.kind != "strehl") throw Refusal{"merit.field: only the 'strehl' merit takes a field"};
+        m.field = static_cast<int>(Whole(*n, "merit.field", 0, kFieldBundleCount - 1));
     }
 }
 
@@ -236,6 +250,17 @@ void ReadSearch(const toml::table& root, SearchFile& f) {
     if (const toml::table* method = OptionalTable(root, "method")) ReadMethod(*method, f.method);
 }
 
+// The merit's table; the pupil and the field only where the kind takes them.
+toml::table MeritTable(const MeritSettings& m) {
+    toml::array weights;
+    for (const double w : m.weights) weights.push_back(w);
+    const char* focus = m.atF1 && m.atF2 ? "both" : m.atF1 ? "F1" : "F2";
+    toml::table table{{"kind", m.kind}, {"focus", focus}, {"weights", weights}};
+    if (m.kind != "rms_spot") table.insert("pupil_samples", m.pupilSamples);
+    if (m.kind == "strehl" && m.field >= 0) table.insert("field", m.field);
+    return table;
+}
+
 }  // namespace
 
 std::string FormatSearchText(const SearchFile& f, const std::string& startPath) {
@@ -243,8 +268,6 @@ std::string FormatSearchText(const SearchFile& f, const std::string& startPath) 
     for (const FreeParameter& p : f.free) {
         free.insert(p.key, toml::table{{"lower", p.lower}, {"upper", p.upper}, {"start", p.start}});
     }
-    toml::array weights;
-    for (const double w : f.merit.weights) weights.push_back(w);
     toml::table method{{"local", f.method.local},
                        {"max_evaluations", f.method.maxEvaluations},
                        {"seed", static_cast<long long>(f.method.seed)},
@@ -255,12 +278,11 @@ std::string FormatSearchText(const SearchFile& f, const std::string& startPath) 
             method.insert("global_evaluations", f.method.globalEvaluations);
         }
     }
-    const char* focus = f.merit.atF1 && f.merit.atF2 ? "both" : f.merit.atF1 ? "F1" : "F2";
     const toml::table root{
         {"start", startPath},
         {"result", f.resultPath},
         {"free", free},
-        {"merit", toml::table{{"kind", f.merit.kind}, {"focus", focus}, {"weights", weights}}},
+        {"merit", MeritTable(f.merit)},
         {"constraints", toml::table{{"max_shadow_fraction", f.maxShadowFraction}}},
         {"method", method},
     };

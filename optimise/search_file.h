@@ -4,8 +4,12 @@
 //   result = "best.toml"         the design file the search writes
 //   [free]          key = [lower, upper], or key = { lower, upper, start }
 //                   (design file keys: quaternary_z, f1_to_f2, ...)
-//   [merit]         kind = "rms_spot"; focus = "F1" | "F2" | "both";
+//   [merit]         kind = "rms_spot" | "rms_wavefront" | "strehl"; focus = "F1" | "F2" | "both";
 //                   weights = [five weights, one a field bundle]       optional
+//                   kind = "rms_wavefront": the weighted RMS wavefront without
+//                   tilt, in waves; kind = "strehl": minimised as 1 - S, S the
+//                   Strehl ratio of field = 0 ... 4 (default the largest angle);
+//                   pupil_samples = 8 ... 256 (default 32) for both   optional
 //   [constraints]   max_shadow_fraction = 0.0 ... 1.0                  optional
 //   [method]        local = "bobyqa" | "cobyla" | "nelder-mead" | "subplex";
 //                   global = "direct" | "crs2"; max_evaluations; global_evaluations;

@@ -76,6 +76,24 @@ TEST_F(DesignSearch, FreeQuaternaryOfTheLongerRelayBeatsTheHandSweep) {
     EXPECT_FALSE(outcome.cancelled);
 }
 
+TEST_F(DesignSearch, RmsWavefrontOfTheLongerRelayFallsNearTheSpotOptimum) {
+    SearchProblem problem = QuaternaryProblem();
+    MeritSettings settings;
+    settings.kind = "rms_wavefront";
+    std::string error;
+    ASSERT_TRUE(MakeMerit(settings, &problem.merit, &error)) << error;
+    const SearchOutcome outcome = RunDesignSearch(problem, nullptr, nullptr);
+    ASSERT_TRUE(outcome.start.feasible && outcome.best.feasible);
+    // The gallery's quaternary at 1.17: the wavefront report on a pupil of 32
+    // gives its five bundles 0, 0.0012, 0.0047, 0.0106 and 0.0188 waves RMS
+    // at F2, 0.0099 over the field; the smallest wavefront lies where the
+    // smallest spots do, by the hand sweep's quaternary at 1.178.
+    EXPECT_NEAR(outcome.start.merit, 0.0099, 0.0002);
+    EXPECT_LT(outcome.best.merit, outcome.start.merit / 4);
+    EXPECT_NEAR(DesignAt(problem, outcome.best.x).quaternaryZ, 1.178, 0.001);
+    EXPECT_LE(EdgeOfFieldF2Rms(DesignAt(problem, outcome.best.x)), 0.025);
+}
+
 TEST_F(DesignSearch, ThreeStartsOnTwoFiguresEndAtOneOptimum) {
     SearchProblem problem = QuaternaryProblem();
     problem.method.maxEvaluations = 200;

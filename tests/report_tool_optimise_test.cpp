@@ -1,17 +1,22 @@
 // catoptrix-report --optimise as a user runs it: the result as a design file
 // that says how it was found, bad search files refused in one line with exit
-// code 2, and Ctrl+C ending a search with its best design written whole.
+// code 2, Ctrl+C ending a search with its best design written whole, and the
+// wavefront merits equal to the wavefront report's own figures.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/report_tool_run.h"
 
@@ -129,8 +134,20 @@ TEST(ReportToolOptimise, BadSearchFilesGetOneLineAndExitTwo) {
         {"start = \"@\"\nresult = \"b.toml\"\n[free]\nquaternary_z = { lower = 1.1, upper = 1.2, "
          "begin = 1 }\n",
          "unknown key 'free.quaternary_z.begin'"},
-        {"[merit]\nkind = \"strehl\"\n",
-         "merit.kind: 'strehl' is no merit; the merits are 'rms_spot'"},
+        {"[merit]\nkind = \"wavefront\"\n",
+         "merit.kind: 'wavefront' is no merit; the merits are 'rms_spot' (RMS spot radius over "
+         "the field), 'rms_wavefront' (RMS wavefront over the field), 'strehl' (1 - Strehl ratio "
+         "at one field)"},
+        {"[merit]\nkind = \"rms_wavefront\"\npupil_samples = 7\n",
+         "merit.pupil_samples (line 7, column 17): expected a whole number from 8 to 256"},
+        {"[merit]\nkind = \"strehl\"\npupil_samples = 257\n",
+         "merit.pupil_samples (line 7, column 17): expected a whole number from 8 to 256"},
+        {"[merit]\nkind = \"strehl\"\npupil_samples = 32.0\n", "merit.pupil_samples"},
+        {"[merit]\npupil_samples = 32\n", "merit.pupil_samples: only the wavefront merits"},
+        {"[merit]\nkind = \"strehl\"\nfield = 5\n",
+         "merit.field (line 7, column 9): expected a whole number from 0 to 4"},
+        {"[merit]\nkind = \"rms_wavefront\"\nfield = 2\n",
+         "merit.field: only the 'strehl' merit takes a field"},
         {"[merit]\nfocus = \"F3\"\n", "'F3' is none of 'F1', 'F2', 'both'"},
         {"[merit]\nweights = [1, 1, 1, 1]\n", "expected 5 weights"},
         {"[merit]\nweights = [1, 1, -1, 1, 1]\n",
@@ -213,6 +230,104 @@ TEST(ReportToolOptimise, InterruptWritesTheBestSoFarAndNoPartialFile) {
     const ToolRun back = RunReport("--quiet --design " + folder.path() + "/best.toml");
     EXPECT_EQ(back.exitCode, 0) << back.err;
     EXPECT_EQ(FolderListing(folder.path()), "best.toml\nerr\nout\nsearch.toml\n");
+}
+
+// The wavefront report of a design file on a pupil of n x n: per focus ("F1",
+// "F2") and field bundle, the field's record.
+nlohmann::json WavefrontFields(const std::string& design, int pupil) {
+    const ToolRun run = RunReport("--quiet --json --wavefront --pupil-samples " +
+                                  std::to_string(pupil) + " --design " + design);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json fields;
+    const nlohmann::json w = nlohmann::json::parse(run.out)["wavefront"];
+    for (const char* focus : {"F1", "F2"}) {
+        for (const nlohmann::json& f : w[focus]["fields"]) {
+            fields[focus][std::to_string(f["bundle"].get<int>())] = f;
+        }
+    }
+    return fields;
+}
+
+// The number after `label` in a result file's heading, up to a comma or the
+// line's end.
+double HeadingNumber(const std::string& result, const std::string& label) {
+    const std::size_t at = result.find(label);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no '" << label << "' in\n" << result;
+        return NAN;
+    }
+    const std::size_t begin = at + label.size();
+    return std::stod(result.substr(begin, result.find_first_of(",\n", begin) - begin));
+}
+
+struct WavefrontMeritCase {
+    const char* merit;  // the lines of the search's [merit] table
+    int pupil;          // the samples a side it takes
+    bool strehl;        // 1 - S of the weighed field, else the weighted RMS wavefront
+    std::vector<const char*> foci;
+    std::array<double, 5> weights;  // a field bundle's weight
+};
+
+// The merit from the wavefront report's figures: the mean over the foci of
+// 1 - S of the one weighed field, or sqrt(sum w W^2 / sum w) with W the RMS
+// wavefront without tilt.
+double MeritFromReport(const nlohmann::json& fields, const WavefrontMeritCase& c) {
+    double sum = 0.0, weights = 0.0;
+    for (const char* focus : c.foci) {
+        for (int b = 0; b < 5; ++b) {
+            if (c.weights[b] == 0.0) continue;
+            const nlohmann::json& f = fields[focus][std::to_string(b)];
+            const double term = c.strehl ? 1.0 - f["strehl"].get<double>()
+                                         : std::pow(f["rmsNoTiltWaves"].get<double>(), 2);
+            sum += c.weights[b] * term;
+            weights += c.weights[b];
+        }
+    }
+    return c.strehl ? sum / weights : std::sqrt(sum / weights);
+}
+
+TEST(ReportToolOptimise, WavefrontMeritsAreTheWavefrontReportsFigures) {
+    const WavefrontMeritCase cases[] = {
+        // The default: Strehl at F2 of the 2' bundle on a pupil of 32.
+        {"kind = \"strehl\"\n", 32, true, {"F2"}, {0, 0, 0, 0, 1}},
+        {"kind = \"strehl\"\nfield = 2\nfocus = \"both\"\npupil_samples = 48\n",
+         48,
+         true,
+         {"F1", "F2"},
+         {0, 0, 1, 0, 0}},
+        {"kind = \"rms_wavefront\"\nfocus = \"both\"\nweights = [0, 0, 1, 0, 2]\n"
+         "pupil_samples = 24\n",
+         24,
+         false,
+         {"F1", "F2"},
+         {0, 0, 1, 0, 2}},
+    };
+    for (const WavefrontMeritCase& c : cases) {
+        const TempFolder folder;
+        WriteText(folder.path() + "/search.toml",
+                  "start = \"" + kLongRelay +
+                      "\"\nresult = \"best.toml\"\n[free]\nquaternary_z = [1.16, 1.19]\n"
+                      "[merit]\n" +
+                      c.merit + "[method]\nmax_evaluations = 15\n");
+        const ToolRun run = RunReport("--quiet --optimise " + folder.path() + "/search.toml");
+        ASSERT_EQ(run.exitCode, 0) << c.merit << run.err;
+        const std::string result = ReadWholeFile(folder.path() + "/best.toml");
+        const double before = HeadingNumber(result, "# merit before ");
+        const double after = HeadingNumber(result, ", after ");
+        const double start = MeritFromReport(WavefrontFields(kLongRelay, c.pupil), c);
+        const double best =
+            MeritFromReport(WavefrontFields(folder.path() + "/best.toml", c.pupil), c);
+        if (c.foci.size() == 1 && c.strehl) {
+            // One term: the very figure of the report.
+            EXPECT_EQ(before, start) << c.merit;
+            EXPECT_EQ(after, best) << c.merit;
+        } else {
+            EXPECT_NEAR(before, start, 1e-12 * start) << c.merit;
+            EXPECT_NEAR(after, best, 1e-12 * best) << c.merit;
+        }
+        // F1 stands before the quaternary: only F2's share of the merit falls.
+        EXPECT_LT(after, before) << c.merit;
+    }
 }
 
 }  // namespace

@@ -74,6 +74,38 @@ TEST_F(SearchFileText, WrittenSearchReadsBackBitForBit) {
     EXPECT_TRUE(SameBits(back.method.tolerance, 1e-9));
 }
 
+TEST_F(SearchFileText, WavefrontMeritsKeepTheirPupilAndField) {
+    struct Case {
+        const char* kind;
+        int pupil, field;
+        const char* absent;  // a key the written text leaves out
+    };
+    const Case cases[] = {
+        {"strehl", 48, 2, nullptr},
+        {"strehl", 8, -1, "field"},
+        {"rms_wavefront", 256, -1, "field"},
+        {"rms_spot", 32, -1, "pupil_samples"},
+    };
+    for (const Case& c : cases) {
+        SearchFile f;
+        f.resultPath = dir + "/best.toml";
+        f.free = {{"quaternary_z", 1.16, 1.19, 1.17}};
+        f.merit.kind = c.kind;
+        f.merit.pupilSamples = c.pupil;
+        f.merit.field = c.field;
+        const std::string text = FormatSearchText(f, "builtin");
+        if (c.absent) {
+            EXPECT_EQ(text.find(c.absent), std::string::npos) << text;
+        }
+        SearchFile back;
+        std::string error;
+        ASSERT_TRUE(ReadSearchFile(Write("search.toml", text), &back, &error)) << error;
+        EXPECT_EQ(back.merit.kind, c.kind);
+        EXPECT_EQ(back.merit.pupilSamples, c.pupil) << c.kind;
+        EXPECT_EQ(back.merit.field, c.field) << c.kind;
+    }
+}
+
 TEST_F(SearchFileText, PathsAreTakenFromTheSearchFilesFolder) {
     const std::string design =
         "name = \"Mine\"\n[foci]\nf1_z = 0.9\nf1_to_f2 = 0.2\n"
