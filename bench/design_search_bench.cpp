@@ -1,7 +1,9 @@
 // The design search's evaluations against one start-up build, in one run: the
 // sequential start-up build of the built-in design (the unit), and one
 // evaluation of the search (a generated longer relay, its shadow measured,
-// its scene centred, its F2 spots judged) on one lane and on every core.
+// its scene centred, its F2 spots judged) on one lane and on every core; and
+// the same evaluation judged by the wavefront merits, whose dense pupils
+// (32 and 48 points a side) are traced after the build.
 // Each evaluation's line gives the evaluations per second; after the runs it
 // prints each against the start-up.
 #include <benchmark/benchmark.h>
@@ -25,7 +27,7 @@ void BM_StartupBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-SearchProblem LongRelayProblem(int lanes) {
+SearchProblem LongRelayProblem(int lanes, const MeritSettings& merit = {}) {
     DesignFile relay;
     std::string error;
     if (!ReadDesignFile(CATOPTRIX_DESIGNS_DIR "/long-relay.toml", relay, error)) {
@@ -35,15 +37,17 @@ SearchProblem LongRelayProblem(int lanes) {
     SearchProblem problem;
     problem.start = relay.design;
     problem.free = {{"quaternary_z", 1.16, 1.19, 1.17}};
-    MakeMerit(MeritSettings{}, &problem.merit, &error);
+    if (!MakeMerit(merit, &problem.merit, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(1);
+    }
     problem.lanes = lanes;
     return problem;
 }
 
 // Alternate positions of the quaternary, so that every evaluation generates
 // new mirrors.
-void BM_Evaluation(benchmark::State& state) {
-    const SearchProblem problem = LongRelayProblem(int(state.range(0)));
+void EvaluateAlternately(benchmark::State& state, const SearchProblem& problem) {
     int i = 0;
     for (auto _ : state) {
         const Evaluation e = EvaluateDesign(problem, {(++i % 2) ? 1.178 : 1.17});
@@ -52,10 +56,28 @@ void BM_Evaluation(benchmark::State& state) {
     state.counters["evaluations"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_Evaluation(benchmark::State& state) {
+    EvaluateAlternately(state, LongRelayProblem(int(state.range(0))));
+}
 BENCHMARK(BM_Evaluation)
     ->ArgName("lanes")
     ->Arg(1)
     ->Arg(HardwareThreads())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The wavefront merits over the whole field at F2: merit 0 rms_wavefront,
+// 1 strehl (one field), each on a pupil of `pupil` a side.
+void BM_WavefrontEvaluation(benchmark::State& state) {
+    MeritSettings merit;
+    merit.kind = state.range(1) == 0 ? "rms_wavefront" : "strehl";
+    merit.pupilSamples = int(state.range(2));
+    EvaluateAlternately(state, LongRelayProblem(int(state.range(0)), merit));
+}
+BENCHMARK(BM_WavefrontEvaluation)
+    ->ArgNames({"lanes", "merit", "pupil"})
+    ->ArgsProduct({{1, HardwareThreads()}, {0, 1}, {32, 48}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
