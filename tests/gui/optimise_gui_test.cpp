@@ -108,6 +108,27 @@ TEST_F(OptimiseGui, TheFreeQuaternaryIsSearchedShownAndSaved) {
     EXPECT_EQ(QuaternaryOf(FileText(saved)), QuaternaryOf(best));
 }
 
+TEST_F(OptimiseGui, TheMeritListOffersTheWavefront) {
+    ASSERT_FALSE(HasFatalFailure());
+    const unsigned long dialog = OpenOptimiseDialog();
+    ASSERT_NE(dialog, 0u) << "no optimise dialog";
+    Focus(dialog);
+    // Alt+M and Down: the merit after the RMS spot, the RMS wavefront.
+    PressKeys("alt+q alt+m Down");
+    DrawnWindow(dialog, "optimise_dialog_wavefront");
+    PressKeys("alt+r");
+    ASSERT_TRUE(WaitUntil([&] { return !SearchFile(dir, "best.toml").empty(); }, 60,
+                          "the search's best design"));
+    const std::string search = FileText(SearchFile(dir, "search.toml"));
+    EXPECT_NE(search.find("kind = 'rms_wavefront'"), std::string::npos) << search;
+    EXPECT_NE(search.find("pupil_samples = 32"), std::string::npos) << search;
+    const std::string best = FileText(SearchFile(dir, "best.toml"));
+    EXPECT_NE(best.find("# merit: RMS wavefront without tilt over the field at F2"),
+              std::string::npos)
+        << best;
+    EXPECT_NEAR(QuaternaryOf(best), 1.178, 0.001) << best;
+}
+
 TEST_F(OptimiseGui, StopEndsASearchWithItsBestSoFar) {
     ASSERT_FALSE(HasFatalFailure());
     const unsigned long dialog = OpenOptimiseDialog();
