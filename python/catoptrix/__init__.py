@@ -383,8 +383,10 @@ class SearchResult:
 
 
 def _search_value(key, value):
-    # Counts and seeds are TOML integers; every other figure is a float.
-    if isinstance(value, int) and not isinstance(value, bool) and key.startswith("method."):
+    # Counts, seeds, the pupil's samples and the field's number are TOML
+    # integers; every other figure is a float.
+    whole = key.startswith("method.") or key in ("merit.pupil_samples", "merit.field")
+    if isinstance(value, int) and not isinstance(value, bool) and whole:
         return str(value)
     if isinstance(value, dict):
         return "{ " + ", ".join(f"{k} = {_toml_value(key + '.' + k, v)}" for k, v in value.items()) + " }"
@@ -393,7 +395,7 @@ def _search_value(key, value):
 
 def optimise(design, free, merit="rms_spot", focus="F2", weights=None, max_shadow_fraction=None,
              method="bobyqa", global_method=None, max_evaluations=100, global_evaluations=None,
-             seed=1, tolerance=None, threads=None, progress=None):
+             seed=1, tolerance=None, threads=None, progress=None, pupil_samples=None, field=None):
     """Searches for the best design near ``design``: ``catoptrix-report
     --optimise`` with the search given as arguments instead of a file.
 
@@ -401,9 +403,17 @@ def optimise(design, free, merit="rms_spot", focus="F2", weights=None, max_shado
                          the start is the design's own figure unless given
     merit                the kind of merit: "rms_spot" (default), the weighted RMS
                          over the field of each bundle's RMS spot radius on the
-                         nominal plane, in Airy radii
+                         nominal plane, in Airy radii; "rms_wavefront", the
+                         weighted RMS over the field of each bundle's RMS
+                         wavefront without tilt, in waves; "strehl", 1 - the
+                         Strehl ratio of one field bundle (the mean of the two
+                         foci's at "both")
     focus                "F2" (default), "F1" or "both": where the merit is taken
     weights              five weights, one a field bundle (default: all 1)
+    pupil_samples        the wavefront merits' pupil, n x n points (8 to 256,
+                         default 32)
+    field                the strehl merit's field bundle, 0 to 4 (default: the
+                         one at the largest angle)
     max_shadow_fraction  the most light (of what the secondary lets through)
                          that the quaternary's back may take (default: any)
     method               local: "bobyqa", "cobyla", "nelder-mead" or "subplex"
@@ -437,6 +447,10 @@ def optimise(design, free, merit="rms_spot", focus="F2", weights=None, max_shado
               "method": {"local": method, "max_evaluations": max_evaluations, "seed": seed}}
     if weights is not None:
         tables["merit"]["weights"] = list(weights)
+    if pupil_samples is not None:
+        tables["merit"]["pupil_samples"] = pupil_samples
+    if field is not None:
+        tables["merit"]["field"] = field
     if max_shadow_fraction is not None:
         tables["constraints"]["max_shadow_fraction"] = max_shadow_fraction
     if global_method is not None:

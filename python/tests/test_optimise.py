@@ -39,6 +39,25 @@ def test_the_free_quaternary_beats_the_hand_sweep_as_the_report_tool_does(tmp_pa
         [True] * len(result.summary)
 
 
+def test_a_wavefront_merit_is_the_report_tools_to_the_bit(tmp_path):
+    relay = catoptrix.Design.load(LONG_RELAY)
+    result = catoptrix.optimise(relay, {"quaternary_z": (1.16, 1.19)}, merit="strehl", field=3,
+                                pupil_samples=48, max_evaluations=15)
+    assert "1 - Strehl ratio of field bundle 3 at F2, on a pupil of 48 x 48" in result.merit
+    assert result.merit_after < result.merit_before
+
+    search = tmp_path / "search.toml"
+    search.write_text(f'start = "{LONG_RELAY}"\nresult = "best.toml"\n'
+                      '[free]\nquaternary_z = [1.16, 1.19]\n'
+                      '[merit]\nkind = "strehl"\nfield = 3\npupil_samples = 48\n'
+                      '[method]\nmax_evaluations = 15\n')
+    report("--optimise", search)
+    heading = (tmp_path / "best.toml").read_text().split("# merit before ")[1].split("\n")[0]
+    before, after = heading.split(", after ")
+    assert (float(before), float(after)) == (result.merit_before, result.merit_after)
+    assert catoptrix.Design.load(tmp_path / "best.toml").quaternary_z == result.design.quaternary_z
+
+
 def test_progress_sees_every_evaluation_and_can_stop_the_search():
     seen = []
 
@@ -71,7 +90,9 @@ def test_an_exception_in_progress_ends_the_search_and_is_raised():
     ({"free": {"quaternary_z": (1.19, 1.16)}}, "lower bound 1.19 must be below"),
     ({"free": {"quaternary_z": (1.16,)}}, "takes (lower, upper) or (lower, upper, start)"),
     ({"focus": "F3"}, "'F3' is none of 'F1', 'F2', 'both'"),
-    ({"merit": "strehl"}, "'strehl' is no merit; the merits are 'rms_spot'"),
+    ({"merit": "wavefront"}, "'wavefront' is no merit; the merits are 'rms_spot'"),
+    ({"merit": "strehl", "pupil_samples": 4}, "merit.pupil_samples"),
+    ({"merit": "strehl", "field": 5}, "expected a whole number from 0 to 4"),
     ({"weights": [1, 1]}, "expected 5 weights"),
     ({"method": "newton"}, "'newton' is none of"),
     ({"max_evaluations": 0}, "from 1 to 100000"),
