@@ -69,6 +69,14 @@ class OptimiseGui : public ::testing::Test {
         PressKeys("alt+o");
         return WaitForWindow("Optimise Design", 20);
     }
+    // The dialog opened on the viewer just started, and focused.
+    void OpenFocusedDialog() {
+        ASSERT_FALSE(HasFatalFailure());
+        dialog = OpenOptimiseDialog();
+        ASSERT_NE(dialog, 0u) << "no optimise dialog";
+        Focus(dialog);
+    }
+    unsigned long dialog = 0;
     ViewerRun run;
     std::string dir;
     std::unique_ptr<ScopedVariable> tmp;
@@ -109,10 +117,7 @@ TEST_F(OptimiseGui, TheFreeQuaternaryIsSearchedShownAndSaved) {
 }
 
 TEST_F(OptimiseGui, TheMeritListOffersTheWavefront) {
-    ASSERT_FALSE(HasFatalFailure());
-    const unsigned long dialog = OpenOptimiseDialog();
-    ASSERT_NE(dialog, 0u) << "no optimise dialog";
-    Focus(dialog);
+    ASSERT_NO_FATAL_FAILURE(OpenFocusedDialog());
     // Alt+M and Down: the merit after the RMS spot, the RMS wavefront.
     PressKeys("alt+q alt+m Down");
     DrawnWindow(dialog, "optimise_dialog_wavefront");
@@ -130,10 +135,7 @@ TEST_F(OptimiseGui, TheMeritListOffersTheWavefront) {
 }
 
 TEST_F(OptimiseGui, StopEndsASearchWithItsBestSoFar) {
-    ASSERT_FALSE(HasFatalFailure());
-    const unsigned long dialog = OpenOptimiseDialog();
-    ASSERT_NE(dialog, 0u) << "no optimise dialog";
-    Focus(dialog);
+    ASSERT_NO_FATAL_FAILURE(OpenFocusedDialog());
     // A global search first, with room for a hundred thousand builds.
     PressKeys("alt+q alt+g Down alt+v ctrl+a");
     TypeText("100000");
