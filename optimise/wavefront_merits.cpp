@@ -25,8 +25,8 @@ std::vector<int> ChosenFoci(const MeritSettings& s) {
     return foci;
 }
 
-// The dense pupil of one field on its focus's nominal plane, traced and
-// carried there as the wavefront report traces it.
+// The dense pupils of a built design's field bundles, each traced to its
+// focus's nominal plane as the wavefront report traces it.
 class NominalPupils {
   public:
     NominalPupils(const BuiltDesign& built, int samples)
