@@ -296,4 +296,78 @@ TEST_F(WavefrontWindowsGui, ATypedDesignChangeReachesTheWavefrontWindow) {
                             ReportWavefront("--design '" + home + "/changed.toml'"));
 }
 
+bool Intersect(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// The Strehl ratio of the chosen bundle in the PSF and MTF window's figures.
+double ChosenStrehl(const std::string& text) {
+    const Table cells = Cells(text);
+    return cells.size() > 1 && cells[1].size() == 8 ? std::stod(cells[1][3]) : NAN;
+}
+
+// With both spot windows open, the two windows open clear of them on both
+// screens, and follow the F2 spot window through focus and back; Print
+// writes the window's page through the print dialog.
+class WavefrontWindowsBesideSpots : public WavefrontWindowsGui,
+                                    public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WavefrontWindowsBesideSpots, OpenClearOfTheSpotWindowsAndFollowTheirPlanes) {
+    StartViewer(&run, true, nullptr, GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    const unsigned long f2 = OpenFromMenu(kF2SpotItem, "F2 Spot Diagram");
+    const unsigned long f1 = OpenFromMenu(kF1SpotItem, "F1 Spot Diagram");
+    ASSERT_NE(f1, 0u);
+    ASSERT_NE(f2, 0u);
+    const ScreenRect spots[2] = {OuterRect(f1, WindowRect(f1)), OuterRect(f2, WindowRect(f2))};
+    const unsigned long wavefront = OpenFromMenu(kWavefrontItem, "Wavefront");
+    const unsigned long psf = OpenFromMenu(kPsfMtfItem, "PSF and MTF");
+    ASSERT_NE(wavefront, 0u);
+    ASSERT_NE(psf, 0u);
+    for (unsigned long window : {wavefront, psf}) {
+        DrawnWindow(window);
+        const ScreenRect outer = OuterRect(window, WindowRect(window));
+        for (const ScreenRect& spot : spots)
+            EXPECT_FALSE(Intersect(outer, spot))
+                << "a window at " << outer.x << ", " << outer.y << " (" << outer.width << " x "
+                << outer.height << ") meets a spot window at " << spot.x << ", " << spot.y;
+    }
+    TakeScreenshot(ShotDirectory() + "/wavefront_windows_beside_spots_" + GetParam() + ".png");
+
+    const double nominal = ChosenStrehl(CopiedText(psf, "ctrl+c"));
+    EXPECT_GT(nominal, 0.9) << "F2's 2' field is diffraction limited";
+    Focus(f2);
+    const ScreenRect f2Plot = DrawingArea(f2);
+    const Image before = StillPicture(f2Plot);
+    PressKeys("Up", 12);
+    ChangedPicture(before, f2Plot);
+    // Twelve of its steps inside the focus move the 2' field's image a little
+    // towards its own best plane, which lies inside the nominal one.
+    const double inside = ChosenStrehl(CopyOnce(
+        psf, [&](const std::string& t) { return ChosenStrehl(t) != nominal; },
+        "the PSF window following the F2 spot window inside the focus"));
+    EXPECT_GT(inside, nominal);
+    Focus(f2);
+    PressKeys("r");
+    EXPECT_EQ(ChosenStrehl(CopyOnce(
+                  psf, [&](const std::string& t) { return ChosenStrehl(t) == nominal; },
+                  "the PSF window back at the nominal plane")),
+              nominal);
+
+    const std::string pdf = home + "/PSF and MTF.pdf";
+    unlink(pdf.c_str());
+    AcceptPrintDialog(psf);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(FileEndsWith(pdf, "%%EOF", 30)) << "no PDF was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoScreens, WavefrontWindowsBesideSpots,
+                         ::testing::Values("1280x1024", "1366x768"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name[name.find('x')] = '_';
+                             return name;
+                         });
+
 }  // namespace
