@@ -20,25 +20,68 @@
 #include "desktop/plain_message.h"
 #include "desktop/screen_fit.h"
 
+void DrawPageInArea(QPainter& painter, const QRectF& area, const FigurePage& page) {
+    painter.fillRect(area, Qt::white);
+    if (page.width <= 0.0 || page.height <= 0.0) return;
+    const double scale = std::min(area.width() / page.width, area.height() / page.height);
+    painter.save();
+    painter.translate(area.left() + (area.width() - page.width * scale) * 0.5, area.top());
+    painter.scale(scale, scale);
+    PainterCanvas canvas(painter);
+    page.draw(canvas);
+    painter.restore();
+}
+
+void SaveFigurePicture(QWidget* parent, const QString& name, const QSize& size,
+                       const AreaDrawing& draw, const std::function<FigurePage()>& page) {
+    PictureFileChoice choice;
+    if (!AskPictureFile(parent, name, size.width(), size.height(), true, &choice)) return;
+    std::string error;
+    bool ok;
+    if (choice.svg) {
+        // The figure as vectors, drawn by the same code through Cairo.
+        ok = ModelAlive ? WriteSvgFigure(LocalPath(choice.path), page(), &error)
+                        : (error = "there is no model to draw", false);
+    } else {
+        QImage image(size * choice.scale, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.scale(choice.scale, choice.scale);
+        draw(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        painter.end();
+        // Described by the design it shows, as the report's pictures are.
+        ok = WritePngImage(image, choice.path, &error, ModelAlive ? page().caption : std::string());
+    }
+    if (!ok)
+        ShowPlainMessage(parent, QMessageBox::Warning, "Catoptrix",
+                         CannotWrite(choice.path, error));
+}
+
+void PrintFigure(QWidget* parent, const QString& name, QPageLayout::Orientation orientation,
+                 const AreaDrawing& draw) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(name);
+    printer.setPageOrientation(orientation);
+    SuggestPdfWhenNoPrinter(printer, name);
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ShowPlainMessage(parent, QMessageBox::Warning, "Catoptrix",
+                         "The printer could not be opened.");
+        return;
+    }
+    draw(painter, QRectF(painter.viewport()));
+    painter.end();
+}
+
 class FigureWindow::View : public QWidget {
   public:
     explicit View(const FigureWindow& owner) : owner_(owner) {
         setMinimumSize(480, 240);
         setAutoFillBackground(false);
     }
-    // The page as large as the area allows, centred across it, on white.
     void Draw(QPainter& painter, const QRectF& area) const {
-        painter.fillRect(area, Qt::white);
-        if (!ModelAlive) return;
-        const FigurePage page = owner_.Figure();
-        if (page.width <= 0.0 || page.height <= 0.0) return;
-        const double scale = std::min(area.width() / page.width, area.height() / page.height);
-        painter.save();
-        painter.translate(area.left() + (area.width() - page.width * scale) * 0.5, area.top());
-        painter.scale(scale, scale);
-        PainterCanvas canvas(painter);
-        page.draw(canvas);
-        painter.restore();
+        DrawPageInArea(painter, area, ModelAlive ? owner_.Figure() : FigurePage{0.0, 0.0, nullptr});
     }
 
   protected:
@@ -58,12 +101,21 @@ FigureWindow::FigureWindow(const QString& title) : title_(title) {
     layout->setContentsMargins(6, 0, 6, 6);
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu("File");
-    QAction* print = file->addAction("Print", [this] { Print(); });
+    auto draw = [this](QPainter& painter, const QRectF& area) { view_->Draw(painter, area); };
+    QAction* print = file->addAction("Print", [this, draw] {
+        // The page turned the way the picture fits larger.
+        PrintFigure(
+            this, title_,
+            view_->width() >= view_->height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+            draw);
+    });
     print->setShortcut(QKeySequence("Ctrl+P"));
     file->addSeparator();
     file->addAction("Close", [this] { close(); });
     file->addSeparator();
-    QAction* save = file->addAction("Save Picture\u2026", [this] { SavePicture(); });
+    QAction* save = file->addAction("Save Picture\u2026", [this, draw] {
+        SaveFigurePicture(this, title_, view_->size(), draw, [this] { return Figure(); });
+    });
     save->setShortcut(QKeySequence("Ctrl+S"));
     QMenu* edit = bar->addMenu("Edit");
     QAction* copy = edit->addAction("Copy Figures", [this] { CopyFigures(); });
@@ -86,49 +138,6 @@ void FigureWindow::Finish(const QSize& wanted) {
 void FigureWindow::Refresh() {
     heading_->setText(Heading());
     view_->update();
-}
-
-QImage FigureWindow::Picture(int scale) const {
-    QImage image(view_->size() * scale, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.scale(scale, scale);
-    view_->Draw(painter, QRectF(QPointF(0, 0), QSizeF(view_->size())));
-    return image;
-}
-
-void FigureWindow::SavePicture() {
-    PictureFileChoice choice;
-    if (!AskPictureFile(this, title_, view_->width(), view_->height(), true, &choice)) return;
-    std::string error;
-    bool ok;
-    if (choice.svg) {
-        ok = ModelAlive ? WriteSvgFigure(LocalPath(choice.path), Figure(), &error)
-                        : (error = "there is no model to draw", false);
-    } else {
-        ok = WritePngImage(Picture(choice.scale), choice.path, &error,
-                           ModelAlive ? Figure().caption : std::string());
-    }
-    if (!ok)
-        ShowPlainMessage(this, QMessageBox::Warning, "Catoptrix", CannotWrite(choice.path, error));
-}
-
-void FigureWindow::Print() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title_);
-    // The page turned the way the picture fits larger.
-    printer.setPageOrientation(view_->width() >= view_->height() ? QPageLayout::Landscape
-                                                                 : QPageLayout::Portrait);
-    SuggestPdfWhenNoPrinter(printer, title_);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        ShowPlainMessage(this, QMessageBox::Warning, "Catoptrix",
-                         "The printer could not be opened.");
-        return;
-    }
-    view_->Draw(painter, QRectF(painter.viewport()));
-    painter.end();
 }
 
 void FigureWindow::CopyFigures() {

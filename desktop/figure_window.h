@@ -5,13 +5,31 @@
 // controls above the figure and says what its figure and text are.
 #pragma once
 
+#include <QPageLayout>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "analysis/cairo_canvas.h"
 
 class QLabel;
+class QPainter;
 class QVBoxLayout;
+
+// Paints a figure into a rectangle of a painter's device.
+using AreaDrawing = std::function<void(QPainter& painter, const QRectF& area)>;
+
+// White over `area`, then `page` (if it has a size) as large as the area
+// allows, centred across it.
+void DrawPageInArea(QPainter& painter, const QRectF& area, const FigurePage& page);
+// File > "Save Picture…" of a window's figure shown `size` large: a PNG of
+// `draw` at one to four times that size, or an SVG of `page` through Cairo.
+// `page` is asked only while the model is alive.
+void SaveFigurePicture(QWidget* parent, const QString& name, const QSize& size,
+                       const AreaDrawing& draw, const std::function<FigurePage()>& page);
+// File > "Print": the print dialog, then `draw` over the page's printable area.
+void PrintFigure(QWidget* parent, const QString& name, QPageLayout::Orientation orientation,
+                 const AreaDrawing& draw);
 
 class FigureWindow : public QWidget {
   public:
@@ -34,9 +52,6 @@ class FigureWindow : public QWidget {
 
   private:
     class View;
-    QImage Picture(int scale) const;
-    void SavePicture();
-    void Print();
     void CopyFigures();
     QString title_;
     QLabel* heading_ = nullptr;
