@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "bench/startup_lanes.h"
 #include "model/field_bundles.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
@@ -25,23 +26,6 @@ namespace {
 
 constexpr double kWavelength = 2.5e-6;  // 550 nm at R = 220 mm
 constexpr int kPupilSamples = 64;
-
-void BuildModel(int lanes) {
-    BuildRequest request;
-    request.lanes = lanes;
-    request.tones = BuildTones::Mute;
-    benchmark::DoNotOptimize(BuildTelescopeModel(request).figures.initialZoomHalfWidth);
-}
-
-int LanesOf(const benchmark::State& state) {
-    return state.range(0) == 0 ? HardwareThreads() : static_cast<int>(state.range(0));
-}
-
-// Arguments: 1 lane, and 0 for every core.
-void BM_Startup(benchmark::State& state) {
-    for (auto _ : state) BuildModel(LanesOf(state));
-}
-BENCHMARK(BM_Startup)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DensePupil(benchmark::State& state) {
     BuildModel(HardwareThreads());

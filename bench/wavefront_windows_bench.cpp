@@ -17,29 +17,13 @@
 #include "analysis/wavefront_figures.h"
 #include "analysis/wavefront_on_planes.h"
 #include "bench/ratio_reporter.h"
+#include "bench/startup_lanes.h"
 #include "model/worker_pool.h"
 #include "pipeline/model_build.h"
 #include "pipeline/scene.h"
 #include "spot/through_focus.h"
 
 namespace {
-
-void BuildModel(int lanes) {
-    BuildRequest request;
-    request.lanes = lanes;
-    request.tones = BuildTones::Mute;
-    benchmark::DoNotOptimize(BuildTelescopeModel(request).figures.initialZoomHalfWidth);
-}
-
-int LanesOf(const benchmark::State& state) {
-    return state.range(0) == 0 ? HardwareThreads() : static_cast<int>(state.range(0));
-}
-
-// Arguments: 1 lane, and 0 for every core.
-void BM_Startup(benchmark::State& state) {
-    for (auto _ : state) BuildModel(LanesOf(state));
-}
-BENCHMARK(BM_Startup)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // F2 a sweep step further at each iteration, as a press of Down in the Spot
 // Matrix moves it.

@@ -121,15 +121,7 @@ void ExpectSavedPictureIsTheWindows(const std::string& path, unsigned long windo
     Image saved;
     ASSERT_TRUE(ReadImageFile(path, &saved)) << path;
     EXPECT_GT(ColouredPixels(saved), 2000) << "a blank picture";
-    const ScreenRect area = WindowRect(window);
-    Focus(window);
-    const Image screen = StillPicture(area);
-    bool found = false;
-    for (int dy = 0; dy + saved.height <= area.height && !found; ++dy)
-        for (int dx = 0; dx + saved.width <= area.width && dx <= 12 && !found; ++dx)
-            found =
-                CountDifferentPixels(Crop(screen, {dx, dy, saved.width, saved.height}), saved) == 0;
-    EXPECT_TRUE(found) << "the PNG is not the window's figure";
+    EXPECT_TRUE(WindowShowsPicture(window, saved)) << "the PNG is not the window's figure";
 }
 
 class WavefrontWindowsGui : public ViewerInTemporaryHome {
