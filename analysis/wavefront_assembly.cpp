@@ -15,6 +15,7 @@
 #include "diffraction/mtf.h"
 #include "diffraction/psf.h"
 #include "diffraction/zernike.h"
+#include "model/constants.h"
 #include "model/records.h"
 #include "model/worker_pool.h"
 #include "raytrace/analysis_tracer.h"
@@ -123,8 +124,11 @@ bool BestOf(const std::vector<double>& offsets, const std::vector<double>& value
     return true;
 }
 
-void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const FocusWavefront& focus,
-                 const WavefrontRequest& request, bool detailed) {
+// The figures of a field's pupil on the nominal plane; `ownFrame`, the same
+// pupil traced on a grid turned to the field's frame, gives the MTF, and
+// only a field that has one gets its pictures' figures.
+void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const PupilWavefront* ownFrame,
+                 const FocusWavefront& focus, const WavefrontRequest& request) {
     const WavefrontFigures m = MeasureWavefront(pupil);
     fw.reached = pupil.reached;
     fw.blocked = pupil.blocked;
@@ -138,12 +142,14 @@ void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const FocusWav
     fw.zernikeResidualWaves = fit.residualRmsWaves;
     const Psf psf = ComputePsf(grid);
     fw.strehl = psf.strehl;
-    if (!detailed) return;
+    if (!ownFrame) return;
     fw.detailed = true;
     fw.opd = {pupil.samples, pupil.halfWidth, pupil.opdWaves};
     fw.psf = CentreOf(psf, kKeptPsfHalfWidth);
     const double lambdaN = request.wavelength * focus.fNumbers.working;  // model units
-    const MtfCurves mtf = ComputeMtf(grid);
+    // The MTF's tangential curve runs along the grid's y: on the turned grid
+    // that is the direction of the field, whatever its azimuth.
+    const MtfCurves mtf = ComputeMtf(GridOf(*ownFrame));
     for (double nu : mtf.frequency) fw.mtf.frequency.push_back(nu / lambdaN);
     fw.mtf.tangential = mtf.tangential;
     fw.mtf.sagittal = mtf.sagittal;
@@ -185,21 +191,18 @@ double RmsSpotRadius(const PupilWavefront& w) {
     return lit > 0 ? std::sqrt(sum / lit) : kNaN;
 }
 
-// The Strehl ratio, RMS wavefront and RMS spot on each plane, every plane on its own
-// lane; each plane's figures land in their own place, so the lanes change no bit.
-void FillThroughFocus(FieldWavefront& fw, const TracedPupil& traced, double nominalZ,
-                      const std::vector<double>& offsets, double wavelength, int lanes) {
-    const int planes = static_cast<int>(offsets.size());
-    fw.focusOffsets = offsets;
-    fw.focusStrehl.assign(planes, kNaN);
-    fw.focusRmsWaves.assign(planes, kNaN);
-    fw.focusRmsSpot.assign(planes, kNaN);
-    ParallelFor(lanes, planes, [&](int k, int) {
-        const PupilWavefront pupil = PupilOnPlane(traced, nominalZ + offsets[k], wavelength);
-        fw.focusStrehl[k] = ComputePsf(GridOf(pupil)).strehl;
-        fw.focusRmsWaves[k] = MeasureWavefront(pupil).rmsNoTiltWaves;
-        fw.focusRmsSpot[k] = RmsSpotRadius(pupil);
-    });
+// The Strehl ratio, RMS wavefront and RMS spot of a field on plane k of
+// the sweep, into its own place in the field's curves.
+void FillPlane(FieldWavefront& fw, const TracedPupil& traced, double planeZ, size_t k,
+               double wavelength) {
+    const PupilWavefront pupil = PupilOnPlane(traced, planeZ, wavelength);
+    fw.focusStrehl[k] = ComputePsf(GridOf(pupil)).strehl;
+    fw.focusRmsWaves[k] = MeasureWavefront(pupil).rmsNoTiltWaves;
+    fw.focusRmsSpot[k] = RmsSpotRadius(pupil);
+}
+
+// The best planes of a field's curves.
+void FindBestPlanes(FieldWavefront& fw) {
     fw.bestStrehlBracketed =
         BestOf(fw.focusOffsets, fw.focusStrehl, &fw.bestStrehlOffset, &fw.bestStrehl);
     // The smallest RMS spot is the largest of its negative.
@@ -253,12 +256,28 @@ WavefrontAnalysis AnalyseWavefront(const SpotAnalysis& spots, const WavefrontReq
             traced.push_back(TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth},
                                         focus.index, request.pupilSamples, request.lanes));
         }
+        // The field bundles' pupils again on a grid whose y runs along the
+        // field's azimuth, for the tangential and sagittal MTF.
+        std::vector<TracedPupil> ownFrame;
+        for (const FieldWavefront& fw : focus.fields) {
+            ownFrame.push_back(fw.field.bundle < 0
+                                   ? TracedPupil{}
+                                   : TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth},
+                                                focus.index, request.pupilSamples, request.lanes,
+                                                fw.field.azimuth - 0.5 * kPi));
+        }
         const int fields = static_cast<int>(focus.fields.size());
         ParallelFor(request.lanes, fields, [&](int k, int) {
             FieldWavefront& fw = focus.fields[k];
             const PupilWavefront pupil =
                 PupilOnPlane(traced[k], focus.nominalZ, request.wavelength);
-            FillNominal(fw, pupil, focus, request, fw.field.bundle >= 0);
+            if (ownFrame[k].samples > 0) {
+                const PupilWavefront turned =
+                    PupilOnPlane(ownFrame[k], focus.nominalZ, request.wavelength);
+                FillNominal(fw, pupil, &turned, focus, request);
+            } else {
+                FillNominal(fw, pupil, nullptr, focus, request);
+            }
             fw.bestSpotOffset = BestSpotOffset(spots, f, fw.field.bundle);
         });
         for (FieldWavefront& fw : focus.fields) {
@@ -268,16 +287,27 @@ WavefrontAnalysis AnalyseWavefront(const SpotAnalysis& spots, const WavefrontReq
                     BundleRaysOf(optics, *b.table, focus.index, focus.nominalZ, request.wavelength);
             }
         }
+        // Through focus every field on every plane, one item a lane: the items
+        // of all the fields share the lanes, and each lands in its own place.
+        std::vector<TracedPupil> swept;
         for (int k = 0; k < fields; ++k) {
             FieldWavefront& fw = focus.fields[k];
-            const TracedPupil coarse =
-                request.pupilSamples <= kThroughFocusSamples
-                    ? TracedPupil{}
-                    : TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth}, focus.index,
-                                 kThroughFocusSamples, request.lanes);
-            const TracedPupil& swept = coarse.samples > 0 ? coarse : traced[k];
-            FillThroughFocus(fw, swept, focus.nominalZ, offsets, request.wavelength, request.lanes);
+            fw.focusOffsets = offsets;
+            fw.focusStrehl.assign(offsets.size(), kNaN);
+            fw.focusRmsWaves.assign(offsets.size(), kNaN);
+            fw.focusRmsSpot.assign(offsets.size(), kNaN);
+            swept.push_back(request.pupilSamples <= kThroughFocusSamples
+                                ? TracedPupil{}
+                                : TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth},
+                                             focus.index, kThroughFocusSamples, request.lanes));
         }
+        const int planes = static_cast<int>(offsets.size());
+        ParallelFor(request.lanes, fields * planes, [&](int item, int) {
+            const int k = item / planes, p = item % planes;
+            const TracedPupil& pupil = swept[k].samples > 0 ? swept[k] : traced[k];
+            FillPlane(focus.fields[k], pupil, focus.nominalZ + offsets[p], p, request.wavelength);
+        });
+        for (FieldWavefront& fw : focus.fields) FindBestPlanes(fw);
     }
     return w;
 }

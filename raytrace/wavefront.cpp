@@ -127,7 +127,7 @@ Vec3 IncomingDirection(const FieldDirection& field) {
 }
 
 TracedPupil TracePupil(const AnalysisOptics& optics, const FieldDirection& field, int focus,
-                       int samples, int lanes) {
+                       int samples, int lanes, double rotation) {
     TracedPupil t;
     const int n = std::max(samples, 1);
     const size_t cells = static_cast<size_t>(n) * n;
@@ -141,6 +141,7 @@ TracedPupil TracePupil(const AnalysisOptics& optics, const FieldDirection& field
     const Vec3 d = IncomingDirection(field);
     const double step = 2.0 * t.halfWidth / n;
     const double apertureSquared = t.halfWidth * t.halfWidth;
+    const double c = std::cos(rotation), s = std::sin(rotation);
     ParallelFor(lanes, n, [&](int j, int) {
         const double y = -t.halfWidth + (j + 0.5) * step;
         for (int i = 0; i < n; ++i) {
@@ -148,7 +149,11 @@ TracedPupil TracePupil(const AnalysisOptics& optics, const FieldDirection& field
             const size_t k = static_cast<size_t>(j) * n + i;
             if (x * x + y * y > apertureSquared) continue;
             t.inAperture[k] = 1;
-            const AnalysisRay ray = optics.Trace(optics.PupilRayStart(x, y, d), d, focus);
+            // NOTE: the unturned grid takes (x, y) as they are, so its bits
+            // are those of the grid before it could turn.
+            const double px = rotation == 0.0 ? x : x * c - y * s;
+            const double py = rotation == 0.0 ? y : x * s + y * c;
+            const AnalysisRay ray = optics.Trace(optics.PupilRayStart(px, py, d), d, focus);
             if (ray.blocker != Blocker::None || ray.stagesTraced < ray.lastStage) continue;
             t.reached[k] = 1;
             t.path[k] = ray.pathToLastMirror;

@@ -60,8 +60,11 @@ struct TracedPupil {
     std::vector<double> path;               // s.d + the segments up to the last mirror
     std::vector<Vec3> last, exitDirection;  // the last mirror point and the direction leaving it
 };
+// `rotation` turns the grid about the axis (radians): its columns (x) run
+// along (cos, sin) on the entrance plane and its rows (y) along (-sin, cos),
+// so that a map of a field can be taken in the field's own frame.
 TracedPupil TracePupil(const AnalysisOptics& optics, const FieldDirection& field, int focus,
-                       int samples, int lanes);
+                       int samples, int lanes, double rotation = 0.0);
 PupilWavefront PupilOnPlane(const TracedPupil& traced, double planeZ, double wavelength);
 
 // The pupil grid of `samples` x `samples` points over the entrance aperture

@@ -77,6 +77,16 @@ TEST(ReportToolWavefront, TheBuiltInDesignsFiguresAreInTheirPlaces) {
     EXPECT_EQ(half["fieldAngleArcmin"], 0.5);
     EXPECT_EQ(half["bundleRays"]["rays"], 112);
     EXPECT_EQ(half["bundleRays"]["foundByFallback"], 16);
+    // The fields lie at -45°: the MTF's tangential curve runs along the field, so
+    // F1's coma parts it from the sagittal one (along x and y they are mirror
+    // images of each other and equal).
+    for (int k = 1; k <= 2; ++k) {
+        const json& mtf = w["F1"]["fields"][k]["mtf"];
+        EXPECT_GT(
+            std::fabs(mtf["tangential"][20].get<double>() - mtf["sagittal"][20].get<double>()),
+            0.02)
+            << k;
+    }
     // F1 is not diffraction-limited off axis: its Strehl falls with the field.
     const json& f1 = w["F1"]["fields"];
     EXPECT_LT(f1[4]["strehl"].get<double>(), f1[1]["strehl"].get<double>());
@@ -149,6 +159,14 @@ TEST(ReportToolWavefront, PicturesAreWrittenWholeUnderTheirNames) {
     const TempFolder plain;
     ASSERT_EQ(RunReport("--quiet --png " + plain.path()).exitCode, 0);
     EXPECT_EQ(FolderListing(plain.path()).find("opd-map"), std::string::npos);
+}
+
+TEST(ReportToolWavefront, HelpNamesTheOptions) {
+    const ToolRun run = RunReport("--help");
+    ASSERT_EQ(run.exitCode, 0);
+    for (const char* option : {"--wavefront ", "--field-samples", "--wavefront --png pictures/"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
 }
 
 }  // namespace
