@@ -16,6 +16,7 @@
 #include "analysis/stacked_figure.h"
 #include "analysis/wavefront_figures.h"
 #include "app/app_state.h"
+#include "desktop/current_planes.h"
 #include "desktop/current_wavefront.h"
 #include "desktop/figure_window.h"
 #include "model/constants.h"
@@ -62,14 +63,16 @@ class WavefrontWindow : public FigureWindow {
         const WavefrontAnalysis& w = CurrentPlanesWavefront();
         std::string text =
             "focus\tfield (arcmin)\tbundle\tlit\tblocked\tRMS (waves)\tPV (waves)\t"
-            "RMS without tilt (waves)\tPV without tilt (waves)\tStrehl\tMarechal\n";
+            "RMS without tilt (waves)\tPV without tilt (waves)\tStrehl\tMarechal\t"
+            "plane offset (R)\n";
         for (const FocusWavefront& f : w.focus) {
             for (const FieldWavefront& fw : f.fields) {
-                text += fmt::format("F{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", f.index,
-                                    Exact(fw.field.thetaDegrees * kArcminPerDegree),
-                                    fw.field.bundle, fw.reached, fw.blocked, Exact(fw.rmsWaves),
-                                    Exact(fw.pvWaves), Exact(fw.rmsNoTiltWaves),
-                                    Exact(fw.pvNoTiltWaves), Exact(fw.strehl), Exact(fw.marechal));
+                text +=
+                    fmt::format("F{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", f.index,
+                                Exact(fw.field.thetaDegrees * kArcminPerDegree), fw.field.bundle,
+                                fw.reached, fw.blocked, Exact(fw.rmsWaves), Exact(fw.pvWaves),
+                                Exact(fw.rmsNoTiltWaves), Exact(fw.pvNoTiltWaves), Exact(fw.strehl),
+                                Exact(fw.marechal), Exact(RowOffset(f.index)));
             }
         }
         return QString::fromStdString(text);
@@ -123,12 +126,12 @@ class PsfMtfWindow : public FigureWindow {
             const double perMm = chosen.scaleMm > 0.0 ? 1.0 / chosen.scaleMm : 0.0;
             text +=
                 "focus\tfield (arcmin)\tbundle\tStrehl\tdiffraction r50 (R)\t"
-                "diffraction r80 (R)\tgeometric r50 (R)\tgeometric r80 (R)\n";
-            text += fmt::format("F{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", focus,
+                "diffraction r80 (R)\tgeometric r50 (R)\tgeometric r80 (R)\tplane offset (R)\n";
+            text += fmt::format("F{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", focus,
                                 Exact(fw.field.thetaDegrees * kArcminPerDegree), fw.field.bundle,
                                 Exact(fw.strehl), Exact(fw.diffractionEnergy.r50),
                                 Exact(fw.diffractionEnergy.r80), Exact(fw.geometricEnergy.r50),
-                                Exact(fw.geometricEnergy.r80));
+                                Exact(fw.geometricEnergy.r80), Exact(RowOffset(focus)));
             text +=
                 "\nfrequency (cycles/R)\tfrequency (cycles/mm)\ttangential\tsagittal\t"
                 "limit tangential\tlimit sagittal\n";

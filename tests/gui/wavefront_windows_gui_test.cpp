@@ -53,6 +53,7 @@ Table Cells(const std::string& text) {
 struct FieldRow {
     int bundle = 0, lit = 0, blocked = 0;
     double rms = 0, pv = 0, rmsNoTilt = 0, pvNoTilt = 0, strehl = 0;
+    double offset = 0;  // the plane's, from the nominal plane (R)
 };
 // Keyed by focus name and bundle.
 using FieldRows = std::map<std::pair<std::string, int>, FieldRow>;
@@ -60,7 +61,7 @@ using FieldRows = std::map<std::pair<std::string, int>, FieldRow>;
 FieldRows WavefrontRows(const std::string& text) {
     FieldRows rows;
     for (const std::vector<std::string>& c : Cells(text)) {
-        if (c.size() != 11 || c[0] == "focus") continue;
+        if (c.size() != 12 || c[0] == "focus") continue;
         FieldRow r;
         r.bundle = std::stoi(c[2]);
         r.lit = std::stoi(c[3]);
@@ -70,6 +71,7 @@ FieldRows WavefrontRows(const std::string& text) {
         r.rmsNoTilt = std::stod(c[7]);
         r.pvNoTilt = std::stod(c[8]);
         r.strehl = std::stod(c[9]);
+        r.offset = std::stod(c[11]);
         rows[{c[0], r.bundle}] = r;
     }
     return rows;
@@ -185,6 +187,7 @@ TEST_F(WavefrontWindowsGui, WavefrontWindowShowsTheReportsFiguresAndFollowsTheMa
         const size_t middle = offsets.size() / 2;
         ASSERT_EQ(offsets[middle], 0.0);
         const int bundle = f["bundle"].get<int>();
+        EXPECT_EQ(moved.at({"F2", bundle}).offset, offsets[middle + 2]) << "bundle " << bundle;
         EXPECT_EQ(moved.at({"F2", bundle}).strehl,
                   f["throughFocus"]["strehl"][middle + 2].get<double>())
             << "bundle " << bundle;
@@ -196,6 +199,7 @@ TEST_F(WavefrontWindowsGui, WavefrontWindowShowsTheReportsFiguresAndFollowsTheMa
     EXPECT_EQ(checked, 5);
     // F1 stays where it was.
     EXPECT_EQ(moved.at({"F1", 4}).strehl, nominal.at({"F1", 4}).strehl);
+    EXPECT_EQ(moved.at({"F1", 4}).offset, 0.0);
     ChangedPicture(shown, WindowRect(window), "wavefront_window_f2_two_steps");
 
     // Save Picture: the window's figure as PNG, and as SVG.
@@ -221,7 +225,7 @@ TEST_F(WavefrontWindowsGui, PsfAndMtfWindowShowsTheReportsCurvesOfTheChosenBundl
     // The box starts on F2's outermost field, the 2' bundle (4).
     const Table cells = Cells(CopiedText(window, "ctrl+c"));
     ASSERT_GE(cells.size(), 4u);
-    ASSERT_EQ(cells[1].size(), 8u);
+    ASSERT_EQ(cells[1].size(), 9u);
     EXPECT_EQ(cells[1][0], "F2");
     EXPECT_EQ(std::stod(cells[1][1]), 2.0);
     const nlohmann::json report = ReportWavefront();
@@ -235,6 +239,7 @@ TEST_F(WavefrontWindowsGui, PsfAndMtfWindowShowsTheReportsCurvesOfTheChosenBundl
     EXPECT_EQ(std::stod(cells[1][5]), energy["diffraction"]["r80R"].get<double>());
     EXPECT_EQ(std::stod(cells[1][6]), energy["geometric"]["r50R"].get<double>());
     EXPECT_EQ(std::stod(cells[1][7]), energy["geometric"]["r80R"].get<double>());
+    EXPECT_EQ(std::stod(cells[1][8]), 0.0) << "on the nominal plane";
     // The MTF, row by row: frequency, tangential, sagittal and the limits of
     // the same obscured pupil.
     const nlohmann::json& mtf = field["mtf"];
@@ -296,7 +301,7 @@ bool Intersect(const ScreenRect& a, const ScreenRect& b) {
 // The Strehl ratio of the chosen bundle in the PSF and MTF window's figures.
 double ChosenStrehl(const std::string& text) {
     const Table cells = Cells(text);
-    return cells.size() > 1 && cells[1].size() == 8 ? std::stod(cells[1][3]) : NAN;
+    return cells.size() > 1 && cells[1].size() == 9 ? std::stod(cells[1][3]) : NAN;
 }
 
 // With both spot windows open, the two windows open clear of them on both
