@@ -50,20 +50,21 @@ class ShiftedCanvas : public Canvas {
     double dx_, dy_;
 };
 
-// The pages one after another, down the page or across it.
-FigurePage Arranged(const std::vector<FigurePage>& pages, bool across) {
+// The pages one after another, down the page or across it, `gap` apart.
+FigurePage Arranged(const std::vector<FigurePage>& pages, bool across, double gap) {
     FigurePage page{0.0, 0.0, nullptr};
     for (const FigurePage& p : pages) {
-        page.width = across ? page.width + p.width : std::max(page.width, p.width);
-        page.height = across ? std::max(page.height, p.height) : page.height + p.height;
+        const double before = &p == &pages.front() ? 0.0 : gap;
+        page.width = across ? page.width + before + p.width : std::max(page.width, p.width);
+        page.height = across ? std::max(page.height, p.height) : page.height + before + p.height;
     }
     if (!pages.empty()) page.caption = pages.front().caption;
-    page.draw = [pages, across](Canvas& c) {
+    page.draw = [pages, across, gap](Canvas& c) {
         double at = 0.0;
         for (const FigurePage& p : pages) {
             ShiftedCanvas shifted(c, across ? at : 0.0, across ? 0.0 : at);
             p.draw(shifted);
-            at += across ? p.width : p.height;
+            at += (across ? p.width : p.height) + gap;
         }
     };
     return page;
@@ -71,6 +72,10 @@ FigurePage Arranged(const std::vector<FigurePage>& pages, bool across) {
 
 }  // namespace
 
-FigurePage StackedFigure(const std::vector<FigurePage>& pages) { return Arranged(pages, false); }
+FigurePage StackedFigure(const std::vector<FigurePage>& pages, double gap) {
+    return Arranged(pages, false, gap);
+}
 
-FigurePage SideBySideFigure(const std::vector<FigurePage>& pages) { return Arranged(pages, true); }
+FigurePage SideBySideFigure(const std::vector<FigurePage>& pages, double gap) {
+    return Arranged(pages, true, gap);
+}

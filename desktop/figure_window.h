@@ -42,7 +42,7 @@ class FigureWindow : public QWidget {
     virtual QString Heading() const = 0;
 
     // The planes or the model changed.
-    void Refresh();
+    virtual void Refresh();
 
   protected:
     // Adds the figure below the controls given so far and fits the window on

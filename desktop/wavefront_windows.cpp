@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,10 @@ std::vector<FigurePage> Pictures(const WavefrontAnalysis& wavefront,
 
 FigurePage NoFigure() { return {0.0, 0.0, nullptr}; }
 
+// Between figures side by side: room for a heading that names a design by a
+// long label to run past its own figure's width.
+constexpr double kGap = 60.0;
+
 // Seventeen digits: a pasted figure reads back to the double it was.
 std::string Exact(double value) { return fmt::format("{:.17g}", value); }
 
@@ -56,7 +62,7 @@ class WavefrontWindow : public FigureWindow {
     FigurePage Figure() const override {
         const WavefrontAnalysis& w = CurrentPlanesWavefront();
         if (!w.traced) return NoFigure();
-        return SideBySideFigure(Pictures(w, {"opd-map-F1", "opd-map-F2"}));
+        return SideBySideFigure(Pictures(w, {"opd-map-F1", "opd-map-F2"}), kGap);
     }
 
     QString FiguresText() const override {
@@ -87,17 +93,9 @@ class PsfMtfWindow : public FigureWindow {
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel("bundle"));
         bundle_ = new QComboBox;
-        // Every field bundle at each focus; F2's outermost field first, the
-        // field whose image is furthest from the diffraction limit there.
-        const WavefrontAnalysis& w = CurrentPlanesWavefront();
-        for (const FocusWavefront& f : w.focus) {
-            for (const FieldWavefront& fw : f.fields) {
-                if (!fw.detailed) continue;
-                bundle_->addItem(QString::fromStdString(fmt::format(
-                                     "F{}, {} field", f.index, FieldLabel(fw.field.thetaDegrees))),
-                                 f.index * 100 + fw.field.bundle);
-            }
-        }
+        ListBundles();
+        // F2's outermost field first: the final image where it lies furthest
+        // from the diffraction limit.
         bundle_->setCurrentIndex(bundle_->count() - 1);
         bundle_->setFocusPolicy(Qt::NoFocus);
         connect(bundle_, &QComboBox::currentIndexChanged, [this] { Refresh(); });
@@ -115,7 +113,7 @@ class PsfMtfWindow : public FigureWindow {
         const std::vector<FigurePage> pages =
             Pictures(chosen, {"psf-" + f, "mtf-" + f, "encircled-energy-" + f});
         if (pages.size() != 3) return NoFigure();
-        return SideBySideFigure({pages[0], StackedFigure({pages[1], pages[2]})});
+        return SideBySideFigure({pages[0], StackedFigure({pages[1], pages[2]})}, kGap);
     }
 
     QString FiguresText() const override {
@@ -148,7 +146,39 @@ class PsfMtfWindow : public FigureWindow {
 
     QString Heading() const override { return PlanesHeading(CurrentPlanesWavefront()); }
 
+    // A changed design may have moved the field angles: the box names them
+    // afresh and keeps its bundle.
+    void Refresh() override {
+        ListBundles();
+        FigureWindow::Refresh();
+    }
+
   private:
+    // Every field bundle at each focus, by its field angle, as the box lists
+    // it; the box is filled again only when that list changed.
+    void ListBundles() {
+        QStringList names;
+        QList<int> keys;
+        const WavefrontAnalysis& w = CurrentPlanesWavefront();
+        for (const FocusWavefront& f : w.focus) {
+            for (const FieldWavefront& fw : f.fields) {
+                if (!fw.detailed) continue;
+                names.push_back(QString::fromStdString(
+                    fmt::format("F{}, {} field", f.index, FieldLabel(fw.field.thetaDegrees))));
+                keys.push_back(f.index * 100 + fw.field.bundle);
+            }
+        }
+        QStringList shown;
+        for (int i = 0; i < bundle_->count(); ++i) shown.push_back(bundle_->itemText(i));
+        if (names.isEmpty() || names == shown) return;
+        const QVariant chosen = bundle_->currentData();
+        const QSignalBlocker quiet(bundle_);
+        bundle_->clear();
+        for (int i = 0; i < names.size(); ++i) bundle_->addItem(names[i], keys[i]);
+        const int again = bundle_->findData(chosen);
+        if (again >= 0) bundle_->setCurrentIndex(again);
+    }
+
     int FocusChosen() const {
         const int data = bundle_->currentData().toInt();
         return data / 100 == 1 ? 1 : 2;

@@ -81,21 +81,24 @@ std::vector<std::string> CallsOf(const FigurePage& page) {
 
 struct ArrangementCase {
     const char* name;
-    FigurePage (*arrange)(const std::vector<FigurePage>&);
+    FigurePage (*arrange)(const std::vector<FigurePage>&, double gap);
+    double gap;
     double width, height;  // of the arranged page of a 100 x 50 and an 80 x 70 figure
     double dx, dy;         // where the second figure begins
 };
 
 const ArrangementCase kArrangements[] = {
-    {"stacked", StackedFigure, 100, 120, 0, 50},
-    {"side by side", SideBySideFigure, 180, 70, 100, 0},
+    {"stacked", StackedFigure, 0, 100, 120, 0, 50},
+    {"side by side", SideBySideFigure, 0, 180, 70, 100, 0},
+    {"stacked 6 apart", StackedFigure, 6, 100, 126, 0, 56},
+    {"side by side 12 apart", SideBySideFigure, 12, 192, 70, 112, 0},
 };
 
 TEST(ArrangedFigures, TakeTheSizeTheCaptionAndMoveEveryLaterCall) {
     for (const ArrangementCase& c : kArrangements) {
         const FigurePage first = EveryCall(100, 50, "Design: first");
         const FigurePage second = EveryCall(80, 70, "Design: second");
-        const FigurePage page = c.arrange({first, second});
+        const FigurePage page = c.arrange({first, second}, c.gap);
         EXPECT_EQ(page.width, c.width) << c.name;
         EXPECT_EQ(page.height, c.height) << c.name;
         EXPECT_EQ(page.caption, "Design: first") << c.name;
@@ -125,7 +128,7 @@ TEST(ArrangedFigures, TakeTheSizeTheCaptionAndMoveEveryLaterCall) {
 
 TEST(ArrangedFigures, OfNoFigureAreAnEmptyPage) {
     for (const ArrangementCase& c : kArrangements) {
-        const FigurePage page = c.arrange({});
+        const FigurePage page = c.arrange({}, c.gap);
         EXPECT_EQ(page.width, 0.0) << c.name;
         EXPECT_EQ(page.height, 0.0) << c.name;
         EXPECT_TRUE(CallsOf(page).empty()) << c.name;

@@ -104,6 +104,46 @@ void ExpectRowsAreTheReports(const FieldRows& rows, const nlohmann::json& report
     EXPECT_EQ(compared, 10) << "five field bundles at each focus";
 }
 
+// The PSF and MTF window's Copy Figures of F2's bundle `bundle` at `arcmin`
+// against the report's JSON of that field, to the bit: Strehl ratio,
+// encircled energy and the MTF row by row.
+void ExpectChosenIsTheReports(const Table& cells, const nlohmann::json& report, int bundle,
+                              double arcmin) {
+    ASSERT_GE(cells.size(), 4u);
+    ASSERT_EQ(cells[1].size(), 9u);
+    EXPECT_EQ(cells[1][0], "F2");
+    EXPECT_EQ(std::stod(cells[1][1]), arcmin);
+    EXPECT_EQ(std::stoi(cells[1][2]), bundle);
+    nlohmann::json field;
+    for (const nlohmann::json& f : report["F2"]["fields"])
+        if (f["bundle"].get<int>() == bundle) field = f;
+    ASSERT_FALSE(field.is_null());
+    EXPECT_EQ(std::stod(cells[1][1]), field["fieldAngleArcmin"].get<double>());
+    EXPECT_EQ(std::stod(cells[1][3]), field["strehl"].get<double>());
+    const nlohmann::json& energy = field["encircledEnergy"];
+    EXPECT_EQ(std::stod(cells[1][4]), energy["diffraction"]["r50R"].get<double>());
+    EXPECT_EQ(std::stod(cells[1][5]), energy["diffraction"]["r80R"].get<double>());
+    EXPECT_EQ(std::stod(cells[1][6]), energy["geometric"]["r50R"].get<double>());
+    EXPECT_EQ(std::stod(cells[1][7]), energy["geometric"]["r80R"].get<double>());
+    EXPECT_EQ(std::stod(cells[1][8]), 0.0) << "on the nominal plane";
+    // The MTF, row by row: frequency, tangential, sagittal and the limits of
+    // the same obscured pupil.
+    const nlohmann::json& mtf = field["mtf"];
+    const size_t points = mtf["frequencyCyclesPerR"].size();
+    ASSERT_EQ(cells.size(), 3 + points);
+    for (size_t k = 0; k < points; ++k) {
+        const std::vector<std::string>& row = cells[3 + k];
+        ASSERT_EQ(row.size(), 6u);
+        EXPECT_EQ(std::stod(row[0]), mtf["frequencyCyclesPerR"][k].get<double>()) << k;
+        EXPECT_EQ(std::stod(row[2]), mtf["tangential"][k].get<double>()) << k;
+        EXPECT_EQ(std::stod(row[3]), mtf["sagittal"][k].get<double>()) << k;
+        EXPECT_EQ(std::stod(row[4]), mtf["limitTangential"][k].get<double>()) << k;
+        EXPECT_EQ(std::stod(row[5]), mtf["limitSagittal"][k].get<double>()) << k;
+    }
+    // The limit starts at 1.
+    EXPECT_EQ(std::stod(cells[3][4]), 1.0);
+}
+
 // Pixels whose channels differ by more than 40: the colour scale's blues
 // and reds, not the figure's black, greys and white.
 int ColouredPixels(const Image& image) {
@@ -117,13 +157,21 @@ int ColouredPixels(const Image& image) {
     return n;
 }
 
+// Of the half million pixels of a saved figure, so few may differ from the
+// screen; a figure that is not the window's differs in a hundred thousand.
+constexpr int kBlendedPixels = 50;
+
 // The PNG a Save Picture wrote is the window's figure, pixel for pixel,
 // somewhere in the window's area (under its menu bar and controls).
 void ExpectSavedPictureIsTheWindows(const std::string& path, unsigned long window) {
     Image saved;
     ASSERT_TRUE(ReadImageFile(path, &saved)) << path;
     EXPECT_GT(ColouredPixels(saved), 2000) << "a blank picture";
-    EXPECT_TRUE(WindowShowsPicture(window, saved)) << "the PNG is not the window's figure";
+    // A map's cells are filled rectangles at fractional places: where two
+    // cells meet, the window's backing store and the picture's image may
+    // blend a pixel a level apart.
+    EXPECT_TRUE(WindowShowsPicture(window, saved, kBlendedPixels))
+        << "the PNG is not the window's figure";
 }
 
 class WavefrontWindowsGui : public ViewerInTemporaryHome {
@@ -223,39 +271,8 @@ TEST_F(WavefrontWindowsGui, PsfAndMtfWindowShowsTheReportsCurvesOfTheChosenBundl
     EXPECT_GT(ColouredPixels(shown), 10000) << "no PSF on the screen";
 
     // The box starts on F2's outermost field, the 2' bundle (4).
-    const Table cells = Cells(CopiedText(window, "ctrl+c"));
-    ASSERT_GE(cells.size(), 4u);
-    ASSERT_EQ(cells[1].size(), 9u);
-    EXPECT_EQ(cells[1][0], "F2");
-    EXPECT_EQ(std::stod(cells[1][1]), 2.0);
-    const nlohmann::json report = ReportWavefront();
-    nlohmann::json field;
-    for (const nlohmann::json& f : report["F2"]["fields"])
-        if (f["bundle"].get<int>() == 4) field = f;
-    ASSERT_FALSE(field.is_null());
-    EXPECT_EQ(std::stod(cells[1][3]), field["strehl"].get<double>());
-    const nlohmann::json& energy = field["encircledEnergy"];
-    EXPECT_EQ(std::stod(cells[1][4]), energy["diffraction"]["r50R"].get<double>());
-    EXPECT_EQ(std::stod(cells[1][5]), energy["diffraction"]["r80R"].get<double>());
-    EXPECT_EQ(std::stod(cells[1][6]), energy["geometric"]["r50R"].get<double>());
-    EXPECT_EQ(std::stod(cells[1][7]), energy["geometric"]["r80R"].get<double>());
-    EXPECT_EQ(std::stod(cells[1][8]), 0.0) << "on the nominal plane";
-    // The MTF, row by row: frequency, tangential, sagittal and the limits of
-    // the same obscured pupil.
-    const nlohmann::json& mtf = field["mtf"];
-    const size_t points = mtf["frequencyCyclesPerR"].size();
-    ASSERT_EQ(cells.size(), 3 + points);
-    for (size_t k = 0; k < points; ++k) {
-        const std::vector<std::string>& row = cells[3 + k];
-        ASSERT_EQ(row.size(), 6u);
-        EXPECT_EQ(std::stod(row[0]), mtf["frequencyCyclesPerR"][k].get<double>()) << k;
-        EXPECT_EQ(std::stod(row[2]), mtf["tangential"][k].get<double>()) << k;
-        EXPECT_EQ(std::stod(row[3]), mtf["sagittal"][k].get<double>()) << k;
-        EXPECT_EQ(std::stod(row[4]), mtf["limitTangential"][k].get<double>()) << k;
-        EXPECT_EQ(std::stod(row[5]), mtf["limitSagittal"][k].get<double>()) << k;
-    }
-    // The limit starts at 1 and falls to 0 at the cut-off.
-    EXPECT_EQ(std::stod(cells[3][4]), 1.0);
+    ExpectChosenIsTheReports(Cells(CopiedText(window, "ctrl+c")), ReportWavefront(), 4, 2.0);
+    ASSERT_FALSE(HasFatalFailure());
 
     SaveThroughDialog(window, "ctrl+s", "Save Picture", home + "/psf.png");
     ASSERT_FALSE(HasFatalFailure());
@@ -291,6 +308,40 @@ TEST_F(WavefrontWindowsGui, ATypedDesignChangeReachesTheWavefrontWindow) {
     ASSERT_FALSE(HasFatalFailure());
     ExpectRowsAreTheReports(WavefrontRows(after),
                             ReportWavefront("--design '" + home + "/changed.toml'"));
+}
+
+// The outermost field typed anew in the design dialog reaches the PSF and
+// MTF window, whose figures are then the report tool's for the saved design.
+TEST_F(WavefrontWindowsGui, ATypedFieldAngleReachesThePsfAndMtfWindow) {
+    StartViewer(&run, true);
+    ASSERT_FALSE(HasFatalFailure());
+    const unsigned long window = OpenFromMenu(kPsfMtfItem, "PSF and MTF");
+    ASSERT_NE(window, 0u) << "no PSF and MTF window";
+    DrawnWindow(window);
+
+    Focus(run.mainWindow);
+    ASSERT_TRUE(ChooseMenu(run.mainWindow, kWindowsMenu, kDesignItem));
+    const unsigned long dialog = WaitForWindow("Design", 20);
+    ASSERT_NE(dialog, 0u) << "no design dialog";
+    Focus(dialog);
+    // F1 z has the focus; eleven tabs on is the fifth field's angle.
+    PressKeys("Tab", 11);
+    PressKeys("ctrl+a");
+    TypeText("1.8");
+    PressKeys("Return");
+    const std::string text = CopyOnce(
+        window,
+        [](const std::string& t) {
+            const Table cells = Cells(t);
+            return cells.size() > 1 && cells[1].size() == 9 && std::stod(cells[1][1]) == 1.8;
+        },
+        "the PSF window on the 1.8' field");
+    DrawnWindow(window, "psf_mtf_window_field_1_8");
+
+    SaveDesignThroughMenu(run.mainWindow, home + "/field.toml");
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectChosenIsTheReports(Cells(text), ReportWavefront("--design '" + home + "/field.toml'"), 4,
+                             1.8);
 }
 
 bool Intersect(const ScreenRect& a, const ScreenRect& b) {
