@@ -84,26 +84,14 @@ void BM_AnalysisTracerPerRay(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalysisTracerPerRay)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void PrintRatios(const RatioReporter& r) {
-    struct Line {
-        const char* what;
-        const char* numerator;
-        const char* denominator;
-    } lines[] = {
-        {"dense pupil / start-up, one lane", "BM_DensePupil/1/real_time", "BM_Startup/1/real_time"},
-        {"dense pupil / start-up, every core", "BM_DensePupil/0/real_time",
-         "BM_Startup/0/real_time"},
-        {"dense pupil, every core / one lane", "BM_DensePupil/0/real_time",
-         "BM_DensePupil/1/real_time"},
-        {"hit search / analysis tracer, per ray", "BM_HitSearchPerRay/real_time",
-         "BM_AnalysisTracerPerRay/real_time"},
-    };
-    std::printf("\nratios within this run (%d cores):\n", HardwareThreads());
-    for (const Line& l : lines) {
-        const double ratio = r.Ratio(l.numerator, l.denominator);
-        if (!std::isnan(ratio)) std::printf("  %-52s %.4f\n", l.what, ratio);
-    }
-}
+const std::vector<RatioReporter::RatioLine> kRatios = {
+    {"dense pupil / start-up, one lane", "BM_DensePupil/1/real_time", "BM_Startup/1/real_time"},
+    {"dense pupil / start-up, every core", "BM_DensePupil/0/real_time", "BM_Startup/0/real_time"},
+    {"dense pupil, every core / one lane", "BM_DensePupil/0/real_time",
+     "BM_DensePupil/1/real_time"},
+    {"hit search / analysis tracer, per ray", "BM_HitSearchPerRay/real_time",
+     "BM_AnalysisTracerPerRay/real_time"},
+};
 
 }  // namespace
 
@@ -111,7 +99,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter);
+    reporter.PrintRatioLines(kRatios, HardwareThreads());
     benchmark::Shutdown();
     return 0;
 }

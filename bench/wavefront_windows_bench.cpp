@@ -59,27 +59,16 @@ void BM_DrawWindowFigure(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawWindowFigure)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void PrintRatios(const RatioReporter& r) {
-    struct Line {
-        const char* what;
-        const char* numerator;
-        const char* denominator;
-    } lines[] = {
-        {"trace on moved planes / start-up, one lane", "BM_TraceOnMovedPlanes/1/real_time",
-         "BM_Startup/1/real_time"},
-        {"trace on moved planes / start-up, every core", "BM_TraceOnMovedPlanes/0/real_time",
-         "BM_Startup/0/real_time"},
-        {"trace, every core / one lane", "BM_TraceOnMovedPlanes/0/real_time",
-         "BM_TraceOnMovedPlanes/1/real_time"},
-        {"figure drawn / trace on every core", "BM_DrawWindowFigure/real_time",
-         "BM_TraceOnMovedPlanes/0/real_time"},
-    };
-    std::printf("\nratios within this run (%d cores):\n", HardwareThreads());
-    for (const Line& l : lines) {
-        const double ratio = r.Ratio(l.numerator, l.denominator);
-        if (!std::isnan(ratio)) std::printf("  %-52s %.4f\n", l.what, ratio);
-    }
-}
+const std::vector<RatioReporter::RatioLine> kRatios = {
+    {"trace on moved planes / start-up, one lane", "BM_TraceOnMovedPlanes/1/real_time",
+     "BM_Startup/1/real_time"},
+    {"trace on moved planes / start-up, every core", "BM_TraceOnMovedPlanes/0/real_time",
+     "BM_Startup/0/real_time"},
+    {"trace, every core / one lane", "BM_TraceOnMovedPlanes/0/real_time",
+     "BM_TraceOnMovedPlanes/1/real_time"},
+    {"figure drawn / trace on every core", "BM_DrawWindowFigure/real_time",
+     "BM_TraceOnMovedPlanes/0/real_time"},
+};
 
 }  // namespace
 
@@ -87,7 +76,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter);
+    reporter.PrintRatioLines(kRatios, HardwareThreads());
     benchmark::Shutdown();
     return 0;
 }
