@@ -61,3 +61,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   private:
     std::map<std::string, double> times_;
 };
+
+// A benchmark program's main: runs the benchmarks asked for on the command
+// line, then prints `ratios` over `cores` cores.
+inline int RunWithRatios(int argc, char** argv, const std::vector<RatioReporter::RatioLine>& ratios,
+                         int cores) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatioLines(ratios, cores);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -95,11 +95,4 @@ const std::vector<RatioReporter::RatioLine> kRatios = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatioLines(kRatios, HardwareThreads());
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWithRatios(argc, argv, kRatios, HardwareThreads()); }
