@@ -32,6 +32,8 @@ constexpr int IDM_HELP_KEYS = 31;      // Help > "Keys and Mouse"
 constexpr int IDM_HELP_ABOUT = 32;     // Help > "About Catoptrix"
 constexpr int IDM_SPOT_MATRIX = 33;    // Windows > "Spot Matrix"
 constexpr int IDM_DESIGN_REPORT = 34;  // Windows > "Design Report"
+constexpr int IDM_WAVEFRONT = 35;      // Windows > "Wavefront"
+constexpr int IDM_PSF_MTF = 36;        // Windows > "PSF and MTF"
 
 constexpr int32_t kMainWindowX = 30;  // screen position of the main window's frame
 constexpr int32_t kMainWindowY = 10;

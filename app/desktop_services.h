@@ -37,6 +37,9 @@ struct DesktopServices {
     // Windows > "Spot Matrix" and Windows > "Design Report".
     void (*openSpotMatrix)() = nullptr;
     void (*openDesignReport)() = nullptr;
+    // Windows > "Wavefront" and Windows > "PSF and MTF".
+    void (*openWavefront)() = nullptr;
+    void (*openPsfMtf)() = nullptr;
     // A spot window's observation plane moved, a spot window opened or closed,
     // or the model was rebuilt: the analysis windows follow.
     void (*spotPlanesChanged)() = nullptr;

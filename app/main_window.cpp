@@ -195,6 +195,12 @@ void OnCommand(WindowHandle window, unsigned command) {
         case IDM_DESIGN_REPORT:
             if (Desktop().openDesignReport) Desktop().openDesignReport();
             break;
+        case IDM_WAVEFRONT:
+            if (Desktop().openWavefront && BundlePattern != 0) Desktop().openWavefront();
+            break;
+        case IDM_PSF_MTF:
+            if (Desktop().openPsfMtf && BundlePattern != 0) Desktop().openPsfMtf();
+            break;
         default: break;
     }
 }

@@ -40,7 +40,9 @@ void RegisterMenus() {
             {"Design\u2026", IDM_DESIGN_WINDOW},
             MenuSeparator(),
             {"Spot Matrix", IDM_SPOT_MATRIX},
-            {"Design Report", IDM_DESIGN_REPORT}}},
+            {"Design Report", IDM_DESIGN_REPORT},
+            {"Wavefront", IDM_WAVEFRONT},
+            {"PSF and MTF", IDM_PSF_MTF}}},
           {"Help", {{"Keys and Mouse", IDM_HELP_KEYS}, {"About Catoptrix", IDM_HELP_ABOUT}}}}});
     RegisterMenu({"F1SPOTDIAGRAM", {SpotFileMenu()}});
     RegisterMenu({"F2SPOTDIAGRAM", {SpotFileMenu()}});

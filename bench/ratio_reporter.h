@@ -42,6 +42,34 @@ class RatioReporter : public benchmark::ConsoleReporter {
         return n->second / d->second;
     }
 
+    // A named ratio: the time of `numerator` over that of `denominator`.
+    struct RatioLine {
+        const char* what;
+        const char* numerator;
+        const char* denominator;
+    };
+    // The lines under "ratios within this run (N cores):" with four
+    // decimals; a line whose two benchmarks did not both run is left out.
+    void PrintRatioLines(const std::vector<RatioLine>& lines, int cores) const {
+        std::printf("\nratios within this run (%d cores):\n", cores);
+        for (const RatioLine& l : lines) {
+            const double ratio = Ratio(l.numerator, l.denominator);
+            if (!std::isnan(ratio)) std::printf("  %-52s %.4f\n", l.what, ratio);
+        }
+    }
+
   private:
     std::map<std::string, double> times_;
 };
+
+// A benchmark program's main: runs the benchmarks asked for on the command
+// line, then prints `ratios` over `cores` cores.
+inline int RunWithRatios(int argc, char** argv, const std::vector<RatioReporter::RatioLine>& ratios,
+                         int cores) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatioLines(ratios, cores);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "bench/startup_lanes.h"
 #include "model/field_bundles.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
@@ -25,23 +26,6 @@ namespace {
 
 constexpr double kWavelength = 2.5e-6;  // 550 nm at R = 220 mm
 constexpr int kPupilSamples = 64;
-
-void BuildModel(int lanes) {
-    BuildRequest request;
-    request.lanes = lanes;
-    request.tones = BuildTones::Mute;
-    benchmark::DoNotOptimize(BuildTelescopeModel(request).figures.initialZoomHalfWidth);
-}
-
-int LanesOf(const benchmark::State& state) {
-    return state.range(0) == 0 ? HardwareThreads() : static_cast<int>(state.range(0));
-}
-
-// Arguments: 1 lane, and 0 for every core.
-void BM_Startup(benchmark::State& state) {
-    for (auto _ : state) BuildModel(LanesOf(state));
-}
-BENCHMARK(BM_Startup)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DensePupil(benchmark::State& state) {
     BuildModel(HardwareThreads());
@@ -100,34 +84,15 @@ void BM_AnalysisTracerPerRay(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalysisTracerPerRay)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void PrintRatios(const RatioReporter& r) {
-    struct Line {
-        const char* what;
-        const char* numerator;
-        const char* denominator;
-    } lines[] = {
-        {"dense pupil / start-up, one lane", "BM_DensePupil/1/real_time", "BM_Startup/1/real_time"},
-        {"dense pupil / start-up, every core", "BM_DensePupil/0/real_time",
-         "BM_Startup/0/real_time"},
-        {"dense pupil, every core / one lane", "BM_DensePupil/0/real_time",
-         "BM_DensePupil/1/real_time"},
-        {"hit search / analysis tracer, per ray", "BM_HitSearchPerRay/real_time",
-         "BM_AnalysisTracerPerRay/real_time"},
-    };
-    std::printf("\nratios within this run (%d cores):\n", HardwareThreads());
-    for (const Line& l : lines) {
-        const double ratio = r.Ratio(l.numerator, l.denominator);
-        if (!std::isnan(ratio)) std::printf("  %-52s %.4f\n", l.what, ratio);
-    }
-}
+const std::vector<RatioReporter::RatioLine> kRatios = {
+    {"dense pupil / start-up, one lane", "BM_DensePupil/1/real_time", "BM_Startup/1/real_time"},
+    {"dense pupil / start-up, every core", "BM_DensePupil/0/real_time", "BM_Startup/0/real_time"},
+    {"dense pupil, every core / one lane", "BM_DensePupil/0/real_time",
+     "BM_DensePupil/1/real_time"},
+    {"hit search / analysis tracer, per ray", "BM_HitSearchPerRay/real_time",
+     "BM_AnalysisTracerPerRay/real_time"},
+};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWithRatios(argc, argv, kRatios, HardwareThreads()); }

@@ -10,6 +10,7 @@
 #include "analysis/report_figures.h"
 #include "analysis/spot_analysis.h"
 #include "app/design_session.h"
+#include "app/desktop_services.h"
 #include "app/spot_window.h"
 #include "model/records.h"
 #include "spot/spot_statistics.h"
@@ -39,6 +40,9 @@ double RowOffset(int focus) {
 void SetRowOffset(int focus, double offset) {
     ownOffset[focus] = offset;
     MoveObservationPlane(KindOf(focus), NominalPlane(focus) + offset);
+    // Every window that shows the current planes follows, whether or not a
+    // spot window holds the plane.
+    NotifySpotPlanesChanged();
 }
 
 // "+1.2e-06 R, beyond the focus": the light travels towards +z at both foci,

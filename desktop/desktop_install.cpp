@@ -6,6 +6,7 @@
 #include "desktop/picture_output.h"
 #include "desktop/spot_matrix_window.h"
 #include "desktop/unsaved_changes.h"
+#include "desktop/wavefront_windows.h"
 
 void InstallQtDesktopServices() {
     DesktopServices services;
@@ -15,10 +16,13 @@ void InstallQtDesktopServices() {
     services.showAbout = ShowAbout;
     services.openSpotMatrix = OpenSpotMatrixWindow;
     services.openDesignReport = OpenDesignReportWindow;
+    services.openWavefront = OpenWavefrontWindow;
+    services.openPsfMtf = OpenPsfMtfWindow;
     services.askAboutUnsavedChanges = AskAboutUnsavedChanges;
     services.spotPlanesChanged = [] {
         RefreshSpotMatrixWindow();
         RefreshDesignReportWindow();
+        RefreshWavefrontWindows();
     };
     InstallDesktopServices(services);
 }

@@ -63,6 +63,9 @@ constexpr Binding kBindings[] = {
     {"Spot Matrix", "B / Shift+B", "F2 / F1 row at the best focus of the chosen bundle"},
     {"Spot Matrix", "Ctrl+C", "Edit \u203a Copy Figures: every panel's figures as text"},
     {"Spot Matrix", "(spot window open)", "the row follows that window's Up, Down and R"},
+    {"Wavefront, PSF and MTF", "Ctrl+S / Ctrl+P", "File \u203a Save Picture\u2026 / Print"},
+    {"Wavefront, PSF and MTF", "Ctrl+C", "Edit \u203a Copy Figures: the figures shown as text"},
+    {"Wavefront, PSF and MTF", "(planes)", "each focus on its Spot Matrix row's plane"},
 };
 
 QString Swatch(int paletteIndex) {

@@ -5,15 +5,12 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -30,8 +27,7 @@
 #include "app/app_state.h"
 #include "app/spot_window.h"
 #include "desktop/current_planes.h"
-#include "desktop/painter_canvas.h"
-#include "desktop/picture_output.h"
+#include "desktop/figure_window.h"
 #include "desktop/plain_message.h"
 #include "desktop/screen_fit.h"
 #include "model/records.h"
@@ -72,16 +68,8 @@ class MatrixView : public QWidget {
         setAutoFillBackground(false);
     }
     void Draw(QPainter& painter, const QRectF& area) const {
-        painter.fillRect(area, Qt::white);
-        if (!ModelAlive) return;
-        const FigurePage page = CurrentPlanesFigure();
-        const double scale = std::min(area.width() / page.width, area.height() / page.height);
-        painter.save();
-        painter.translate(area.left() + (area.width() - page.width * scale) * 0.5, area.top());
-        painter.scale(scale, scale);
-        PainterCanvas canvas(painter);
-        page.draw(canvas);
-        painter.restore();
+        DrawPageInArea(painter, area,
+                       ModelAlive ? CurrentPlanesFigure() : FigurePage{0.0, 0.0, nullptr});
     }
 
   protected:
@@ -115,15 +103,6 @@ class SpotMatrixWindow : public QWidget {
             offsetLabels[i]->setText(
                 QString::fromStdString(OffsetWords(RowOffset(kFoci[i]), ReportUnits().spot())));
         view->update();
-    }
-
-    // The window's picture at `scale` times its figure area.
-    QImage Picture(int scale) const {
-        QImage image(view->size() * scale, QImage::Format_RGB32);
-        QPainter painter(&image);
-        painter.scale(scale, scale);
-        view->Draw(painter, QRectF(QPointF(0, 0), QSizeF(view->size())));
-        return image;
     }
 
   private:
@@ -247,39 +226,13 @@ class SpotMatrixWindow : public QWidget {
     }
 
     void SavePicture() {
-        PictureFileChoice choice;
-        if (!AskPictureFile(this, "Spot Matrix", view->width(), view->height(), true, &choice))
-            return;
-        std::string error;
-        bool ok;
-        if (choice.svg) {
-            // The figure as vectors, drawn by the same code through Cairo.
-            ok = WriteSvgFigure(LocalPath(choice.path), CurrentPlanesFigure(), &error);
-        } else {
-            // Described by the design it shows, as the report's pictures are.
-            ok = WritePngImage(Picture(choice.scale), choice.path, &error,
-                               ModelAlive ? CurrentPlanesFigure().caption : std::string());
-        }
-        if (!ok)
-            ShowPlainMessage(this, QMessageBox::Warning, "Catoptrix",
-                             CannotWrite(choice.path, error));
+        SaveFigurePicture(this, "Spot Matrix", view->size(), Drawing(), CurrentPlanesFigure);
     }
 
-    void Print() {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName("Spot Matrix");
-        printer.setPageOrientation(QPageLayout::Landscape);
-        SuggestPdfWhenNoPrinter(printer, "Spot Matrix");
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted) return;
-        QPainter painter;
-        if (!painter.begin(&printer)) {
-            ShowPlainMessage(this, QMessageBox::Warning, "Catoptrix",
-                             "The printer could not be opened.");
-            return;
-        }
-        view->Draw(painter, QRectF(painter.viewport()));
-        painter.end();
+    void Print() { PrintFigure(this, "Spot Matrix", QPageLayout::Landscape, Drawing()); }
+
+    AreaDrawing Drawing() const {
+        return [this](QPainter& painter, const QRectF& area) { view->Draw(painter, area); };
     }
 
     QLabel* offsetLabels[2] = {nullptr, nullptr};

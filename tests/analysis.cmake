@@ -22,3 +22,7 @@ catoptrix_add_test(wavefront_report_test LABEL unit
 catoptrix_add_test(report_tool_wavefront_test LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_tool_wavefront_test.cpp LIBS catoptrix_report_run)
 add_dependencies(report_tool_wavefront_test catoptrix-report)
+
+# Figures arranged on one page, as the viewer's wavefront windows show them.
+catoptrix_add_test(stacked_figure_test LABEL unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/stacked_figure_test.cpp
+  LIBS catoptrix_analysis)

@@ -63,6 +63,15 @@ if(CATOPTRIX_BUILD_GUI AND TARGET catoptrix)
   target_compile_definitions(menu_keys_gui_test PRIVATE CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>")
   add_dependencies(menu_keys_gui_test catoptrix)
 
+  # The Wavefront and "PSF and MTF" windows against the report tool.
+  catoptrix_add_test(wavefront_windows_gui_test LABEL gui TIMEOUT 600 EACH_TEST
+    SOURCES gui/viewer_session.cpp gui/wavefront_windows_gui_test.cpp
+    LIBS catoptrix_xharness PkgConfig::GUI_TEST_XCB)
+  target_compile_definitions(wavefront_windows_gui_test PRIVATE
+    CATOPTRIX_VIEWER="$<TARGET_FILE:catoptrix>" CATOPTRIX_REPORT_TOOL="$<TARGET_FILE:catoptrix-report>"
+    CATOPTRIX_DESIGNS_DIR="${PROJECT_SOURCE_DIR}/designs")
+  add_dependencies(wavefront_windows_gui_test catoptrix catoptrix-report)
+
   # The viewer where it cannot work, and the ways its windows end.
   catoptrix_add_test(viewer_faults_gui_test LABEL gui TIMEOUT 900 EACH_TEST
     SOURCES gui/viewer_session.cpp

@@ -292,14 +292,7 @@ TEST_F(SpotMatrixGui, ShowsEveryBundleFollowsTheSpotWindowAndFindsBestFocus) {
     }
     Image saved;
     ASSERT_TRUE(ReadImageFile(home + "/matrix.png", &saved));
-    Focus(matrix);
-    const Image screen = StillPicture(area);
-    bool found = false;
-    for (int dy = 0; dy + saved.height <= area.height && !found; ++dy)
-        for (int dx = 0; dx + saved.width <= area.width && dx <= 12 && !found; ++dx)
-            found =
-                CountDifferentPixels(Crop(screen, {dx, dy, saved.width, saved.height}), saved) == 0;
-    EXPECT_TRUE(found) << "the PNG is not the window's figure";
+    EXPECT_TRUE(WindowShowsPicture(matrix, saved)) << "the PNG is not the window's figure";
     std::ifstream svg(home + "/matrix.svg");
     std::stringstream svgText;
     svgText << svg.rdbuf();

@@ -313,6 +313,18 @@ static bool Matches(const uint8_t* p, int r, int g, int b) {
     return std::abs(p[0] - r) <= 24 && std::abs(p[1] - g) <= 24 && std::abs(p[2] - b) <= 24;
 }
 
+bool WindowShowsPicture(unsigned long window, const Image& picture, int differentPixels) {
+    const ScreenRect area = WindowRect(window);
+    Focus(window);
+    const Image screen = StillPicture(area);
+    for (int dy = 0; dy + picture.height <= area.height; ++dy)
+        for (int dx = 0; dx + picture.width <= area.width && dx <= 12; ++dx)
+            if (CountDifferentPixels(Crop(screen, {dx, dy, picture.width, picture.height}),
+                                     picture) <= differentPixels)
+                return true;
+    return false;
+}
+
 bool Centroid(const Image& image, int r, int g, int b, double* x, double* y) {
     double sx = 0, sy = 0;
     long n = 0;

@@ -145,6 +145,12 @@ void SaveDesignThroughMenu(unsigned long mainWindow, const std::string& path);
 ::testing::AssertionResult FileEndsWith(const std::string& path, const std::string& ending,
                                         double seconds);
 
+// The window's area on the screen, once still, holds `picture` pixel for
+// pixel (a saved picture of the window's figure, which lies below its menu
+// bar and controls and within a few pixels of its left edge), but for at most
+// `differentPixels` pixels.
+bool WindowShowsPicture(unsigned long window, const Image& picture, int differentPixels = 0);
+
 // Mean position of the pixels of one colour; false if there are none.
 bool Centroid(const Image& image, int r, int g, int b, double* x, double* y);
 // Bounding box of the pixels of one colour.
