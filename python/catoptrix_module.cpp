@@ -25,9 +25,13 @@
 #include "analysis/spot_analysis.h"
 #include "analysis/startup_json.h"
 #include "analysis/units.h"
+#include "analysis/wavefront_analysis.h"
+#include "analysis/wavefront_assembly.h"
+#include "analysis/wavefront_json.h"
 #include "design/design_checks.h"
 #include "design/design_file.h"
 #include "design/design_label.h"
+#include "analysis/field_samples.h"
 #include "model/constants.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
@@ -306,6 +310,152 @@ py::list StatisticsList(const std::vector<StatisticsRow>& rows) {
     return out;
 }
 
+// The wavefront analysis of a scene, as the report tool's --wavefront runs
+// it: the figures as its JSON member's text, and the records behind the
+// pictures (OPD maps, PSFs, MTF and energy curves) for arrays.
+struct WavefrontRecord {
+    std::string json;  // {"wavefront": {...}}, the report tool's member
+    WavefrontAnalysis analysis;
+};
+
+// The pupil grid and field angles the report tool takes (--pupil-samples,
+// --field-samples), and a wavelength as --wavelength-nm takes it.
+constexpr int kFewestPupilSamples = 8;
+constexpr int kMostPupilSamples = 1024;
+
+void CheckWavefrontRequest(int pupilSamples, int fieldSamples, const py::object& wavelengthNm) {
+    if (pupilSamples < kFewestPupilSamples || pupilSamples > kMostPupilSamples)
+        throw py::value_error("pupil_samples must be 8 to 1024, not " +
+                              std::to_string(pupilSamples));
+    if (fieldSamples < 0 || fieldSamples > kMostFieldSamples)
+        throw py::value_error("field_samples must be 0 to 1000, not " +
+                              std::to_string(fieldSamples));
+    if (wavelengthNm.is_none()) return;
+    const double nm = wavelengthNm.cast<double>();
+    if (!(nm > 0.0 && nm <= kLargestWavelengthNm))
+        throw py::value_error("wavelength_nm must be above 0 and at most 1e6 nm, not " +
+                              py::repr(wavelengthNm).cast<std::string>());
+}
+
+// The report tool's sequence after the build: the spots swept through focus
+// (the sweep's planes are the wavefront's through-focus planes), then the
+// wavefront at the design's scale and wavelength, or at `wavelengthNm`.
+WavefrontRecord AnalyseSceneWavefront(const SceneRecord& r, int pupilSamples, int fieldSamples,
+                                      const py::object& wavelengthNm) {
+    CheckWavefrontRequest(pupilSamples, fieldSamples, wavelengthNm);
+    TelescopeDesign design = r.design.file.design;
+    if (!wavelengthNm.is_none()) {
+        design.hasWavelengthNm = true;
+        design.wavelengthNm = wavelengthNm.cast<double>();
+    }
+    const ReportUnits units = ReportUnitsOf(design);
+    WavefrontRequest request;
+    request.pupilSamples = pupilSamples;
+    request.fieldSamples = fieldSamples;
+    request.wavelength = units.wavelengthR();
+    request.wavelengthNm = units.wavelengthNm;
+    request.scaleMm = units.scaleMm;
+    request.lanes = r.lanes;
+    WavefrontRecord out;
+    out.analysis = OnStandingScene(r, [&](const Scene& scene) {
+        SweepRequest sweep;
+        sweep.enabled = true;
+        return AnalyseWavefront(AnalyseSpots(scene, sweep), request);
+    });
+    JsonWriter json;
+    json.BeginObject();
+    WriteWavefrontMember(json, out.analysis, units);
+    json.EndObject();
+    out.json = json.Text();
+    return out;
+}
+
+// The figures of one field bundle at one focus, with its pictures' records.
+const FieldWavefront& DetailedField(const WavefrontRecord& w, int focus, int bundle) {
+    CheckFocus(focus);
+    for (const FieldWavefront& fw : w.analysis.focus[focus - 1].fields)
+        if (fw.detailed && fw.field.bundle == bundle) return fw;
+    throw py::value_error("field must be a field bundle, 0 to " +
+                          std::to_string(kFieldBundleCount - 1) + ", not " +
+                          std::to_string(bundle));
+}
+
+// A row-major n × m array of doubles.
+py::array_t<double> Grid(const std::vector<double>& v, int rows, int columns) {
+    py::array_t<double> a({static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(columns)});
+    std::copy(v.begin(), v.end(), a.mutable_data());
+    return a;
+}
+
+// Sample k of n across ±halfWidth, as the pupil map lays its rows and columns.
+std::vector<double> PupilAxis(int n, double halfWidth) {
+    std::vector<double> axis;
+    for (int k = 0; k < n; ++k) axis.push_back(-halfWidth + (k + 0.5) * 2.0 * halfWidth / n);
+    return axis;
+}
+
+py::dict OpdMap(const WavefrontRecord& w, int focus, int bundle) {
+    const PupilMap& m = DetailedField(w, focus, bundle).opd;
+    py::dict d;
+    d["waves"] = Grid(m.opdWaves, m.samples, m.samples);
+    d["x"] = Array(PupilAxis(m.samples, m.halfWidth));
+    d["y"] = Array(PupilAxis(m.samples, m.halfWidth));
+    return d;
+}
+
+py::dict PsfOf(const WavefrontRecord& w, int focus, int bundle) {
+    const ImageMap& m = DetailedField(w, focus, bundle).psf;
+    const double lambdaN = w.analysis.wavelength * w.analysis.focus[focus - 1].fNumbers.working;
+    std::vector<double> inLambdaN, inR;
+    for (int k = 0; k < m.size; ++k) {
+        inLambdaN.push_back((k - m.size / 2) * m.spacing);
+        inR.push_back((k - m.size / 2) * m.spacing * lambdaN);
+    }
+    py::dict d;
+    d["intensity"] = Grid(m.intensity, m.size, m.size);
+    d["x_lambda_n"] = Array(inLambdaN);
+    d["y_lambda_n"] = Array(inLambdaN);
+    d["x"] = Array(inR);
+    d["y"] = Array(inR);
+    d["lambda_n"] = lambdaN;
+    d["transform_size"] = m.transformSize;
+    return d;
+}
+
+py::dict MtfOf(const WavefrontRecord& w, int focus, int bundle) {
+    const MtfFigures& m = DetailedField(w, focus, bundle).mtf;
+    std::vector<double> perMm;
+    for (double f : m.frequency) perMm.push_back(f * (1.0 / w.analysis.scaleMm));
+    py::dict d;
+    d["frequency"] = Array(m.frequency);
+    d["frequency_per_mm"] = Array(perMm);
+    d["tangential"] = Array(m.tangential);
+    d["sagittal"] = Array(m.sagittal);
+    d["limit_tangential"] = Array(m.limitTangential);
+    d["limit_sagittal"] = Array(m.limitSagittal);
+    return d;
+}
+
+py::dict EnergyOf(const EnergyCurve& e, double scaleMm) {
+    std::vector<double> um;
+    for (double r : e.radius) um.push_back(r * scaleMm * kMicrometresPerMillimetre);
+    py::dict d;
+    d["radius"] = Array(e.radius);
+    d["radius_um"] = Array(um);
+    d["fraction"] = Array(e.fraction);
+    d["r50"] = e.r50;
+    d["r80"] = e.r80;
+    return d;
+}
+
+py::dict EncircledEnergyOf(const WavefrontRecord& w, int focus, int bundle) {
+    const FieldWavefront& fw = DetailedField(w, focus, bundle);
+    py::dict d;
+    d["diffraction"] = EnergyOf(fw.diffractionEnergy, w.analysis.scaleMm);
+    d["geometric"] = EnergyOf(fw.geometricEnergy, w.analysis.scaleMm);
+    return d;
+}
+
 [[noreturn]] void RaiseDesignProblem(const DesignProblem& p) {
     py::object error = py::module_::import("catoptrix._errors").attr("DesignError");
     PyErr_SetObject(error.ptr(), py::cast(p.messages).ptr());
@@ -557,7 +707,16 @@ PYBIND11_MODULE(_catoptrix, m) {
                 d["bundles"] = bundles;
                 return d;
             },
-            py::arg("focus"), py::arg("half_range") = 0.0, py::arg("step") = 0.0);
+            py::arg("focus"), py::arg("half_range") = 0.0, py::arg("step") = 0.0)
+        .def("wavefront", &AnalyseSceneWavefront, py::arg("pupil_samples"),
+             py::arg("field_samples"), py::arg("wavelength_nm"));
+
+    py::class_<WavefrontRecord>(m, "WavefrontRecord")
+        .def_property_readonly("json", [](const WavefrontRecord& w) { return w.json; })
+        .def("opd_map", &OpdMap, py::arg("focus"), py::arg("field"))
+        .def("psf", &PsfOf, py::arg("focus"), py::arg("field"))
+        .def("mtf", &MtfOf, py::arg("focus"), py::arg("field"))
+        .def("encircled_energy", &EncircledEnergyOf, py::arg("focus"), py::arg("field"));
 
     // The report tool's own sequence, with nothing copied out: the floor that
     // the benchmark holds a Python build against. Returns the JSON's length.

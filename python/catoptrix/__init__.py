@@ -18,10 +18,16 @@ shows, so a later build never changes an earlier scene.
 ``catoptrix.optimise(design, {"quaternary_z": (1.16, 1.19)})`` searches for the
 best design within bounds, as ``catoptrix-report --optimise`` does.
 
-Not yet: wavefront, PSF, MTF and encircled energy.
+``scene.wavefront()`` gives the wavefront figures of every focus and field
+(RMS and peak-to-valley OPD, Strehl ratio, Zernike terms, through focus) as
+``catoptrix-report --wavefront --json`` does, and ``scene.psf(2, 0)``,
+``scene.mtf(2, 0)`` and ``scene.encircled_energy(2, 0)`` the curves and
+pictures behind them as numpy arrays.
 """
 
+import json as _json
 import math as _math
+import operator as _operator
 import tomllib as _tomllib
 
 import numpy as _np
@@ -229,6 +235,21 @@ def _statistics(rows):
     return out
 
 
+def _integer(name, value):
+    if isinstance(value, bool):
+        raise TypeError(f"{name} must be an integer, not a bool")
+    try:
+        return _operator.index(value)
+    except TypeError:
+        raise TypeError(f"{name} must be an integer, not {value!r}") from None
+
+
+def _number(name, value):
+    if isinstance(value, bool) or not isinstance(value, (int, float, _np.floating, _np.integer)):
+        raise TypeError(f"{name} must be a number, not {value!r}")
+    return float(value)
+
+
 def _focus_index(focus):
     if focus in (1, "F1", "f1"):
         return 1
@@ -250,6 +271,7 @@ class Scene:
 
     def __init__(self, record):
         self._record = record
+        self._last_wavefront = None  # (arguments, the analysis) of the last wavefront
 
     @property
     def design(self):
@@ -319,11 +341,82 @@ class Scene:
         same design and pattern."""
         return self._record.json
 
-    def wavefront(self, *args, **kwargs):
-        """Not yet: the wavefront analysis has not landed."""
-        raise NotImplementedError("wavefront: not yet")
+    def wavefront(self, pupil_samples=64, field_samples=0, wavelength_nm=None):
+        """The wavefront analysis of every focus and field: the member
+        "wavefront" of ``catoptrix-report --wavefront --json`` (with
+        ``--pupil-samples``, ``--field-samples`` and ``--wavelength-nm``), as a
+        dict with the same keys and the same values, bit for bit. Each key
+        names its unit ("Waves", "R", "Um", "Arcmin", ...; the dict's "units"
+        says what they are); a figure that does not exist is None.
 
-    psf = mtf = encircled_energy = wavefront
+        pupil_samples  the dense pupil: n × n points over the entrance
+                       aperture, 8 to 1024 (default 64)
+        field_samples  field angles added evenly between 0 and the largest
+                       bundle's, 0 to 1000 (default none)
+        wavelength_nm  λ of the analysis, above 0 and at most 1e6 nm
+                       (default: the design's, 550 nm built in)
+
+        Each field bundle's entry (those with "psf") also holds "opdMap": its
+        OPD over the dense pupil, "waves" an n × n array (row j at y[j],
+        column i at x[i], NaN where no light passes) and the axes "x" and "y"
+        (R, on the entrance plane). Raises ValueError for an argument out of
+        range, TypeError for one that is no number.
+        """
+        record = self._wavefront(pupil_samples, field_samples, wavelength_nm)
+        figures = _json.loads(record.json)["wavefront"]
+        for focus in (1, 2):
+            for field in figures[f"F{focus}"]["fields"]:
+                if "psf" in field:  # a field bundle's, with its pictures
+                    field["opdMap"] = record.opd_map(focus, field["bundle"])
+        return figures
+
+    def psf(self, focus, field, pupil_samples=64, wavelength_nm=None):
+        """The middle of the PSF of field bundle ``field`` (0 to 4) at F1 (1)
+        or F2 (2), as the wavefront analysis computes it: a dict with
+        "intensity", a square array over the unaberrated peak of the same
+        obscured pupil (row j at y[j], column i at x[i]); the axes "x" and "y"
+        (R, from the reference point: the bundle's centroid on the plane) and
+        "x_lambda_n", "y_lambda_n" (the same in λN, N the working f-number
+        1/(2 NA)); "lambda_n", λN in R; and "transform_size", the samples a
+        side of the FFT it was cut from."""
+        return self._field_figures("psf", focus, field, pupil_samples, wavelength_nm)
+
+    def mtf(self, focus, field, pupil_samples=64, wavelength_nm=None):
+        """The MTF of field bundle ``field`` (0 to 4) at F1 (1) or F2 (2): a
+        dict of arrays over "frequency" (cycles/R) and "frequency_per_mm"
+        (cycles/mm at the design's scale): "tangential" and "sagittal" (along
+        and across the field's own direction) and the diffraction limit of
+        the same obscured pupil, "limit_tangential" and "limit_sagittal";
+        each from 1 at frequency 0."""
+        return self._field_figures("mtf", focus, field, pupil_samples, wavelength_nm)
+
+    def encircled_energy(self, focus, field, pupil_samples=64, wavelength_nm=None):
+        """The encircled energy of field bundle ``field`` (0 to 4) at F1 (1)
+        or F2 (2): "diffraction" (of the PSF) and "geometric" (of the dense
+        pupil's spots), each a dict with "radius" (R, about the reference
+        point), "radius_um" (µm at the design's scale), "fraction" (0 to 1,
+        of the light that reaches the focus) and the radii holding 50 % and
+        80 %, "r50" and "r80" (R; NaN when the curve does not reach them)."""
+        return self._field_figures("encircled_energy", focus, field, pupil_samples,
+                                   wavelength_nm)
+
+    def _field_figures(self, name, focus, field, pupil_samples, wavelength_nm):
+        index = _focus_index(focus)
+        bundle = _integer("field", field)
+        record = self._wavefront(pupil_samples, 0, wavelength_nm)
+        return getattr(record, name)(index, bundle)
+
+    def _wavefront(self, pupil_samples, field_samples, wavelength_nm):
+        # One analysis serves the figures of every focus and field: the last
+        # one is kept, so that psf, mtf and encircled_energy of one pupil and
+        # wavelength trace it once.
+        key = (_integer("pupil_samples", pupil_samples), _integer("field_samples", field_samples),
+               None if wavelength_nm is None else _number("wavelength_nm", wavelength_nm))
+        cached = self._last_wavefront
+        if cached is None or cached[0] != key:
+            cached = (key, self._record.wavefront(*key))
+            self._last_wavefront = cached
+        return cached[1]
 
     def __repr__(self):
         return f"<catoptrix.Scene of {self._record.design.source!r}, pattern {self.pattern}>"

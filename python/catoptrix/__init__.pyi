@@ -79,6 +79,39 @@ class ThroughFocus(TypedDict):
     offsets: npt.NDArray[np.float64]
     bundles: list[BundleCurve]
 
+class OpdMap(TypedDict):
+    waves: npt.NDArray[np.float64]  # n × n, [row j at y[j], column i at x[i]]; NaN: no light
+    x: npt.NDArray[np.float64]  # R, on the entrance plane
+    y: npt.NDArray[np.float64]
+
+class Psf(TypedDict):
+    intensity: npt.NDArray[np.float64]  # over the unaberrated peak; [row at y, column at x]
+    x: npt.NDArray[np.float64]  # R from the reference point
+    y: npt.NDArray[np.float64]
+    x_lambda_n: npt.NDArray[np.float64]  # the same in λN, N = 1/(2 NA)
+    y_lambda_n: npt.NDArray[np.float64]
+    lambda_n: float  # λN in R
+    transform_size: int
+
+class Mtf(TypedDict):
+    frequency: npt.NDArray[np.float64]  # cycles/R
+    frequency_per_mm: npt.NDArray[np.float64]  # cycles/mm
+    tangential: npt.NDArray[np.float64]
+    sagittal: npt.NDArray[np.float64]
+    limit_tangential: npt.NDArray[np.float64]
+    limit_sagittal: npt.NDArray[np.float64]
+
+class EnergyCurve(TypedDict):
+    radius: npt.NDArray[np.float64]  # R
+    radius_um: npt.NDArray[np.float64]  # µm
+    fraction: npt.NDArray[np.float64]  # 0 to 1
+    r50: float  # R; NaN when not reached
+    r80: float
+
+class EncircledEnergy(TypedDict):
+    diffraction: EnergyCurve
+    geometric: EnergyCurve
+
 class Scene:
     units: dict[str, str]
     @property
@@ -100,10 +133,20 @@ class Scene:
         self, focus: _Focus, half_range: Optional[float] = ..., step: Optional[float] = ...
     ) -> ThroughFocus: ...
     def to_json(self) -> str: ...
-    def wavefront(self, *args: Any, **kwargs: Any) -> Any: ...
-    def psf(self, *args: Any, **kwargs: Any) -> Any: ...
-    def mtf(self, *args: Any, **kwargs: Any) -> Any: ...
-    def encircled_energy(self, *args: Any, **kwargs: Any) -> Any: ...
+    # The report tool's JSON member "wavefront" (keys name their units), and
+    # in each field bundle's entry "opdMap": OpdMap.
+    def wavefront(
+        self, pupil_samples: int = ..., field_samples: int = ..., wavelength_nm: Optional[float] = ...
+    ) -> dict[str, Any]: ...
+    def psf(
+        self, focus: _Focus, field: int, pupil_samples: int = ..., wavelength_nm: Optional[float] = ...
+    ) -> Psf: ...
+    def mtf(
+        self, focus: _Focus, field: int, pupil_samples: int = ..., wavelength_nm: Optional[float] = ...
+    ) -> Mtf: ...
+    def encircled_energy(
+        self, focus: _Focus, field: int, pupil_samples: int = ..., wavelength_nm: Optional[float] = ...
+    ) -> EncircledEnergy: ...
 
 def build(
     design: Optional[Design] = ..., pattern: int = ..., threads: Optional[int] = ...

@@ -74,13 +74,6 @@ def test_a_bad_pattern_or_thread_count_is_a_value_error(bad):
         catoptrix.build(**bad)
 
 
-def test_wavefront_analyses_say_not_yet():
-    scene = catoptrix.build(pattern=0)
-    for analysis in (scene.wavefront, scene.psf, scene.mtf, scene.encircled_energy):
-        with pytest.raises(NotImplementedError, match="not yet"):
-            analysis()
-
-
 def test_the_surfaces_profiles_are_in_model_coordinates():
     # The design rays meet each mirror at its vertex next to the axis, and the
     # vertex figures are the design's: z from the primary's centre.
