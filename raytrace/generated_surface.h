@@ -6,6 +6,7 @@
 // meets such a surface where a bracketed Newton iteration finds it.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "model/records.h"
@@ -41,6 +42,12 @@ class GeneratedSurface {
     double zLow_ = 0.0, zHigh_ = 0.0;  // the profile's axial extent
     std::vector<double> r_, z_, slope_;
     bool IntersectProfile(const Vec3& p, const Vec3& d, double tMin, double* t) const;
+    // The profile's interval [r_i, r_i+1] about r (the first below r_0), and
+    // the Hermite cubic's height and slope on it (beyond the last point, the
+    // last cubic continued as Height and Slope say).
+    std::size_t SegmentOf(double r) const;
+    double HeightOn(std::size_t i, double r) const;
+    double SlopeOn(std::size_t i, double r) const;
 };
 
 // Reflection of the unit direction d at the unit normal n: d - 2 (d.n) n.
