@@ -77,14 +77,38 @@ GeneratedSurface GeneratedSurface::FromProfileFan(const ModelRecord& model, int 
                   s.z_[3] * (q1 * q2) / ((q3 - q1) * (q3 - q2));
     }
     s.maxRadius_ = s.r_.back();
+    s.IndexProfile();
     const auto [low, high] = std::minmax_element(s.z_.begin(), s.z_.end());
     s.zLow_ = *low;
     s.zHigh_ = *high;
     return s;
 }
 
+void GeneratedSurface::IndexProfile() {
+    const size_t count = r_.size();
+    bucketWidth_ = (r_.back() - r_.front()) / static_cast<double>(count);
+    firstAbove_.resize(count);
+    for (size_t b = 0; b < count; ++b) {
+        const double edge = r_.front() + static_cast<double>(b) * bucketWidth_;
+        firstAbove_[b] =
+            static_cast<size_t>(std::upper_bound(r_.begin(), r_.end(), edge) - r_.begin());
+    }
+}
+
 size_t GeneratedSurface::SegmentOf(double r) const {
-    const size_t i = static_cast<size_t>(std::upper_bound(r_.begin(), r_.end(), r) - r_.begin());
+    size_t i;
+    if (r >= r_.front() && r < r_.back() && bucketWidth_ > 0.0) {
+        // The first point beyond r, from the bucket's guess: r_ increases, so
+        // the steps below end at the one index with r_[i-1] <= r < r_[i],
+        // the binary search's own, however good the guess.
+        const size_t b =
+            std::min(firstAbove_.size() - 1, static_cast<size_t>((r - r_.front()) / bucketWidth_));
+        i = firstAbove_[b];
+        while (i > 0 && r_[i - 1] > r) --i;
+        while (i < r_.size() && r_[i] <= r) ++i;
+    } else {
+        i = static_cast<size_t>(std::upper_bound(r_.begin(), r_.end(), r) - r_.begin());
+    }
     return i == 0 ? 0 : i - 1;
 }
 
