@@ -127,8 +127,17 @@ bool BestOf(const std::vector<double>& offsets, const std::vector<double>& value
 // The figures of a field's pupil on the nominal plane; `ownFrame`, the same
 // pupil traced on a grid turned to the field's frame, gives the MTF, and
 // only a field that has one gets its pictures' figures.
+// The diffraction encircled energy is left to EnergyOf, after the tables of
+// every field's curve are made: `energy` keeps what it needs.
+struct PendingEnergy {
+    Psf psf;
+    DiffractionEnergyOptions options;
+    double lambdaN = 0;  // model units
+};
+
 void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const PupilWavefront* ownFrame,
-                 const FocusWavefront& focus, const WavefrontRequest& request) {
+                 const FocusWavefront& focus, const WavefrontRequest& request,
+                 PendingEnergy* energy) {
     const WavefrontFigures m = MeasureWavefront(pupil);
     fw.reached = pupil.reached;
     fw.blocked = pupil.blocked;
@@ -140,7 +149,7 @@ void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const PupilWav
         fw.zernike.push_back({j, ZernikeName(j), fit.coefficients[j - 1]});
     }
     fw.zernikeResidualWaves = fit.residualRmsWaves;
-    const Psf psf = ComputePsf(grid);
+    Psf psf = ComputePsf(grid);
     fw.strehl = psf.strehl;
     if (!ownFrame) return;
     fw.detailed = true;
@@ -163,18 +172,25 @@ void FillNominal(FieldWavefront& fw, const PupilWavefront& pupil, const PupilWav
     // aberrated image reaches its 80 %: a whole multiple of the default reach
     // in the default number of steps, so that few of the curve's tables are
     // ever made.
-    DiffractionEnergyOptions energy;
+    DiffractionEnergyOptions& options = energy->options;
     const double geometric = 2.0 * fw.geometricEnergy.r80 / lambdaN;
-    if (std::isfinite(geometric) && geometric > energy.maxRadius) {
-        const double multiple = std::ceil(geometric / energy.maxRadius);
-        energy.maxRadius *= multiple;
-        energy.step *= multiple;
+    if (std::isfinite(geometric) && geometric > options.maxRadius) {
+        const double multiple = std::ceil(geometric / options.maxRadius);
+        options.maxRadius *= multiple;
+        options.step *= multiple;
     }
-    fw.diffractionEnergy = InModelUnits(DiffractionEncircledEnergy(psf, energy), lambdaN);
+    energy->lambdaN = lambdaN;
     // Tangential: in the plane of the axis and the field, along its azimuth.
     const double ca = std::cos(fw.field.azimuth), sa = std::sin(fw.field.azimuth);
     fw.tangentialFan = FanOf(pupil, ca, sa, ca, sa);
     fw.sagittalFan = FanOf(pupil, -sa, ca, -sa, ca);
+    energy->psf = std::move(psf);
+}
+
+// The diffraction encircled energy of a field FillNominal left pending.
+void FillEnergy(FieldWavefront& fw, const PendingEnergy& energy) {
+    fw.diffractionEnergy =
+        InModelUnits(DiffractionEncircledEnergy(energy.psf, energy.options), energy.lambdaN);
 }
 
 // The RMS distance of the lit points' spots from their centroid, the
@@ -237,8 +253,136 @@ double BestSpotOffset(const SpotAnalysis& spots, const FocusAnalysis& f, int bun
     return kNaN;
 }
 
+// A field of either focus and what its work needs: its pupils among the
+// traced ones, its planes through focus, and its pending energy curve.
+struct FieldWork {
+    int focus = 0, field = 0;
+    int traced = -1, ownFrame = -1, swept = -1;  // pupils of the trace, -1 none
+    const RayTable* bundle = nullptr;            // the field bundle's own rays, if any
+    std::vector<double> offsets;                 // the planes through focus
+    PendingEnergy energy;
+};
+
+// The fields of both foci with their curves through focus made ready, and the
+// pupils they need: the nominal grid, the grid turned to a field bundle's
+// own frame, and past kThroughFocusSamples the coarser grid through focus.
+std::vector<FieldWork> PlanFields(WavefrontAnalysis& w, const SpotAnalysis& spots,
+                                  const WavefrontRequest& request,
+                                  std::vector<PupilRequest>* pupils) {
+    std::vector<FieldWork> fields;
+    auto pupil = [&](const FieldWavefront& fw, int focus, int samples, double rotation) {
+        pupils->push_back({{fw.field.thetaDegrees, fw.field.azimuth}, focus, samples, rotation});
+        return static_cast<int>(pupils->size()) - 1;
+    };
+    for (int i = 0; i < 2; ++i) {
+        FocusWavefront& focus = w.focus[i];
+        const std::vector<double> offsets = SweepOffsets(spots.focus[i].sweep);
+        for (int k = 0; k < static_cast<int>(focus.fields.size()); ++k) {
+            FieldWavefront& fw = focus.fields[k];
+            FieldWork f;
+            f.focus = i;
+            f.field = k;
+            f.traced = pupil(fw, focus.index, request.pupilSamples, 0.0);
+            // The field bundles' pupils again on a grid whose y runs along
+            // the field's azimuth, for the tangential and sagittal MTF.
+            if (fw.field.bundle >= 0) {
+                f.ownFrame =
+                    pupil(fw, focus.index, request.pupilSamples, fw.field.azimuth - 0.5 * kPi);
+            }
+            f.swept = request.pupilSamples <= kThroughFocusSamples
+                          ? f.traced
+                          : pupil(fw, focus.index, kThroughFocusSamples, 0.0);
+            // the scene's last bundle of the field's number
+            for (const SpotBundle& b : spots.bundles) {
+                if (b.bundle >= 0 && b.bundle == fw.field.bundle) f.bundle = b.table;
+            }
+            f.offsets = offsets;
+            fw.focusOffsets = offsets;
+            fw.focusStrehl.assign(offsets.size(), kNaN);
+            fw.focusRmsWaves.assign(offsets.size(), kNaN);
+            fw.focusRmsSpot.assign(offsets.size(), kNaN);
+            fields.push_back(std::move(f));
+        }
+    }
+    return fields;
+}
+
+// Every field's nominal figures, its bundle's own rays and its planes
+// through focus, as one run of items, the longest first (the nominal
+// figures), so that no lane is left with a long item at the end.
+void MeasureFields(WavefrontAnalysis& w, std::vector<FieldWork>& fields,
+                   const std::vector<TracedPupil>& pupils, const AnalysisOptics& optics,
+                   const SpotAnalysis& spots, const WavefrontRequest& request) {
+    enum class Kind { Nominal, BundleRays, Plane };
+    struct Item {
+        Kind kind;
+        int field, plane;
+    };
+    std::vector<Item> items;
+    const int count = static_cast<int>(fields.size());
+    for (int f = 0; f < count; ++f) items.push_back({Kind::Nominal, f, 0});
+    for (int f = 0; f < count; ++f) {
+        if (fields[f].bundle) items.push_back({Kind::BundleRays, f, 0});
+    }
+    for (int f = 0; f < count; ++f) {
+        const int planes = static_cast<int>(fields[f].offsets.size());
+        for (int p = 0; p < planes; ++p) items.push_back({Kind::Plane, f, p});
+    }
+    ParallelFor(request.lanes, static_cast<int>(items.size()), [&](int k, int) {
+        const Item& item = items[k];
+        FieldWork& f = fields[item.field];
+        const FocusWavefront& focus = w.focus[f.focus];
+        FieldWavefront& fw = w.focus[f.focus].fields[f.field];
+        switch (item.kind) {
+            case Kind::Nominal: {
+                const PupilWavefront pupil =
+                    PupilOnPlane(pupils[f.traced], focus.nominalZ, request.wavelength);
+                if (f.ownFrame >= 0) {
+                    const PupilWavefront turned =
+                        PupilOnPlane(pupils[f.ownFrame], focus.nominalZ, request.wavelength);
+                    FillNominal(fw, pupil, &turned, focus, request, &f.energy);
+                } else {
+                    FillNominal(fw, pupil, nullptr, focus, request, &f.energy);
+                }
+                fw.bestSpotOffset = BestSpotOffset(spots, spots.focus[f.focus], fw.field.bundle);
+                break;
+            }
+            case Kind::BundleRays:
+                fw.bundleRays = BundleRaysOf(optics, *f.bundle, focus.index, focus.nominalZ,
+                                             request.wavelength);
+                break;
+            case Kind::Plane:
+                FillPlane(fw, pupils[f.swept], focus.nominalZ + f.offsets[item.plane], item.plane,
+                          request.wavelength);
+                break;
+        }
+    });
+}
+
+// The diffraction encircled energy of the fields that have pictures: the
+// tables their curves need first, row by row on the lanes, then the curves.
+void FillEnergies(WavefrontAnalysis& w, const std::vector<FieldWork>& fields, int lanes) {
+    std::vector<const FieldWork*> detailed;
+    std::vector<EnergyTableKey> keys;
+    for (const FieldWork& f : fields) {
+        if (f.ownFrame < 0) continue;
+        detailed.push_back(&f);
+        keys.push_back(DiffractionEnergyTable(f.energy.psf, f.energy.options));
+    }
+    EnergyTableWork tables(keys);
+    ParallelFor(lanes, tables.Rows(), [&](int row, int) { tables.FillRow(row); });
+    tables.Publish();
+    ParallelFor(lanes, static_cast<int>(detailed.size()), [&](int item, int) {
+        const FieldWork& f = *detailed[item];
+        FillEnergy(w.focus[f.focus].fields[f.field], f.energy);
+    });
+}
+
 }  // namespace
 
+// The work of both foci runs as four runs of the worker pool, each of many
+// items that land in their own places, every sum within an item in a fixed
+// order: the same bits on any number of lanes.
 WavefrontAnalysis AnalyseWavefront(const SpotAnalysis& spots, const WavefrontRequest& request) {
     WavefrontAnalysis w =
         WavefrontFrame(spots, request.pupilSamples, request.wavelength, request.wavelengthNm,
@@ -246,67 +390,13 @@ WavefrontAnalysis AnalyseWavefront(const SpotAnalysis& spots, const WavefrontReq
     const AnalysisOptics optics = AnalysisOptics::FromModel(Model);
     w.traced = true;
     w.fanRays = request.pupilSamples;
-    for (int i = 0; i < 2; ++i) {
-        FocusWavefront& focus = w.focus[i];
-        const FocusAnalysis& f = spots.focus[i];
-        focus.obscuration = optics.ObscurationRatio(focus.index);
-        const std::vector<double> offsets = SweepOffsets(f.sweep);
-        std::vector<TracedPupil> traced;
-        for (const FieldWavefront& fw : focus.fields) {
-            traced.push_back(TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth},
-                                        focus.index, request.pupilSamples, request.lanes));
-        }
-        // The field bundles' pupils again on a grid whose y runs along the
-        // field's azimuth, for the tangential and sagittal MTF.
-        std::vector<TracedPupil> ownFrame;
-        for (const FieldWavefront& fw : focus.fields) {
-            ownFrame.push_back(fw.field.bundle < 0
-                                   ? TracedPupil{}
-                                   : TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth},
-                                                focus.index, request.pupilSamples, request.lanes,
-                                                fw.field.azimuth - 0.5 * kPi));
-        }
-        const int fields = static_cast<int>(focus.fields.size());
-        ParallelFor(request.lanes, fields, [&](int k, int) {
-            FieldWavefront& fw = focus.fields[k];
-            const PupilWavefront pupil =
-                PupilOnPlane(traced[k], focus.nominalZ, request.wavelength);
-            if (ownFrame[k].samples > 0) {
-                const PupilWavefront turned =
-                    PupilOnPlane(ownFrame[k], focus.nominalZ, request.wavelength);
-                FillNominal(fw, pupil, &turned, focus, request);
-            } else {
-                FillNominal(fw, pupil, nullptr, focus, request);
-            }
-            fw.bestSpotOffset = BestSpotOffset(spots, f, fw.field.bundle);
-        });
-        for (FieldWavefront& fw : focus.fields) {
-            for (const SpotBundle& b : spots.bundles) {
-                if (b.bundle < 0 || b.bundle != fw.field.bundle) continue;
-                fw.bundleRays =
-                    BundleRaysOf(optics, *b.table, focus.index, focus.nominalZ, request.wavelength);
-            }
-        }
-        // Through focus every field on every plane, one item a lane: the items
-        // of all the fields share the lanes, and each lands in its own place.
-        std::vector<TracedPupil> swept;
-        for (int k = 0; k < fields; ++k) {
-            FieldWavefront& fw = focus.fields[k];
-            fw.focusOffsets = offsets;
-            fw.focusStrehl.assign(offsets.size(), kNaN);
-            fw.focusRmsWaves.assign(offsets.size(), kNaN);
-            fw.focusRmsSpot.assign(offsets.size(), kNaN);
-            swept.push_back(request.pupilSamples <= kThroughFocusSamples
-                                ? TracedPupil{}
-                                : TracePupil(optics, {fw.field.thetaDegrees, fw.field.azimuth},
-                                             focus.index, kThroughFocusSamples, request.lanes));
-        }
-        const int planes = static_cast<int>(offsets.size());
-        ParallelFor(request.lanes, fields * planes, [&](int item, int) {
-            const int k = item / planes, p = item % planes;
-            const TracedPupil& pupil = swept[k].samples > 0 ? swept[k] : traced[k];
-            FillPlane(focus.fields[k], pupil, focus.nominalZ + offsets[p], p, request.wavelength);
-        });
+    for (FocusWavefront& focus : w.focus) focus.obscuration = optics.ObscurationRatio(focus.index);
+    std::vector<PupilRequest> requests;
+    std::vector<FieldWork> fields = PlanFields(w, spots, request, &requests);
+    const std::vector<TracedPupil> pupils = TracePupils(optics, requests, request.lanes);
+    MeasureFields(w, fields, pupils, optics, spots, request);
+    FillEnergies(w, fields, request.lanes);
+    for (FocusWavefront& focus : w.focus) {
         for (FieldWavefront& fw : focus.fields) FindBestPlanes(fw);
     }
     return w;

@@ -57,40 +57,92 @@ double DiscTransform(double r, double nu) {
 
 constexpr int kNodesPerStep = 4;  // radial frequency nodes per step 1 / period
 
-// D(r_m, nu_b) for the curve's radii r_m = m step and the nodes nu_b = b /
-// (4 period), row m after row m - 1: the same for every PSF of one pupil
-// sampling, so it is made once (under a mutex) and shared read-only.
-std::shared_ptr<const std::vector<double>> DiscTable(int period, int radii, double step,
-                                                     int nodes) {
-    static std::mutex tableMutex;
-    static auto* tables =
-        new std::map<std::tuple<int, int, double>, std::shared_ptr<const std::vector<double>>>();
-    std::lock_guard<std::mutex> lock(tableMutex);
-    const auto key = std::make_tuple(period, radii, step);
-    auto found = tables->find(key);
-    if (found != tables->end()) return found->second;
-    auto table = std::make_shared<std::vector<double>>(static_cast<size_t>(radii) * nodes);
-    for (int m = 0; m < radii; ++m) {
-        for (int b = 0; b < nodes; ++b) {
-            const double nu = static_cast<double>(b) / (kNodesPerStep * period);
-            (*table)[static_cast<size_t>(m) * nodes + b] = DiscTransform(m * step, nu);
-        }
+// The made tables, D(r_m, nu_b) for the curve's radii r_m = m step and the
+// nodes nu_b = b / (4 period), row m after row m - 1: the same for every PSF
+// of one pupil sampling, so each is made once and shared read-only.
+using DiscTables = std::map<EnergyTableKey, std::shared_ptr<const std::vector<double>>>;
+std::mutex tableMutex;
+DiscTables& MadeTables() {
+    static auto* tables = new DiscTables();
+    return *tables;
+}
+
+void FillTableRow(const EnergyTableKey& key, int m, double* row) {
+    for (int b = 0; b < key.nodes; ++b) {
+        const double nu = static_cast<double>(b) / (kNodesPerStep * key.period);
+        row[b] = DiscTransform(m * key.step, nu);
     }
-    tables->emplace(key, table);
-    return table;
+}
+
+std::shared_ptr<const std::vector<double>> DiscTable(const EnergyTableKey& key) {
+    {
+        std::lock_guard<std::mutex> lock(tableMutex);
+        auto found = MadeTables().find(key);
+        if (found != MadeTables().end()) return found->second;
+    }
+    // Made outside the lock, so that curves whose tables exist go on; two
+    // curves that both miss one make the same bits, and the first kept wins.
+    auto table = std::make_shared<std::vector<double>>(static_cast<size_t>(key.radii) * key.nodes);
+    for (int m = 0; m < key.radii; ++m) {
+        FillTableRow(key, m, &(*table)[static_cast<size_t>(m) * key.nodes]);
+    }
+    std::lock_guard<std::mutex> lock(tableMutex);
+    return MadeTables().emplace(key, table).first->second;
 }
 
 }  // namespace
+
+bool EnergyTableKey::operator<(const EnergyTableKey& other) const {
+    return std::tie(period, radii, step) < std::tie(other.period, other.radii, other.step);
+}
+
+EnergyTableKey DiffractionEnergyTable(const Psf& psf, const DiffractionEnergyOptions& options) {
+    EnergyTableKey key;
+    if (psf.size == 0 || !(options.step > 0.0)) return key;
+    // The transform's image repeats n lambda N apart, n the pupil's samples.
+    key.period = static_cast<int>(std::lround(psf.size * psf.spacing));
+    const double maxRadius = std::min(options.maxRadius, 0.5 * key.period - psf.spacing);
+    key.radii = std::max(1, static_cast<int>(std::floor(maxRadius / options.step)) + 1);
+    key.step = options.step;
+    // c_k = 0 from |k_x| or |k_y| = n on: the terms reach n sqrt 2 frequency steps
+    key.nodes = static_cast<int>(std::ceil(kNodesPerStep * key.period * std::sqrt(2.0))) + 2;
+    return key;
+}
+
+EnergyTableWork::EnergyTableWork(const std::vector<EnergyTableKey>& keys) {
+    std::lock_guard<std::mutex> lock(tableMutex);
+    for (const EnergyTableKey& key : keys) {
+        if (key.radii == 0 || MadeTables().count(key) > 0) continue;
+        bool planned = false;
+        for (const Table& t : tables_) planned = planned || !(t.key < key || key < t.key);
+        if (planned) continue;
+        tables_.push_back({key, std::vector<double>(static_cast<size_t>(key.radii) * key.nodes)});
+        for (int m = 0; m < key.radii; ++m) rows_.push_back({tables_.size() - 1, m});
+    }
+}
+
+void EnergyTableWork::FillRow(int row) {
+    Table& t = tables_[rows_[row].table];
+    FillTableRow(t.key, rows_[row].m, &t.values[static_cast<size_t>(rows_[row].m) * t.key.nodes]);
+}
+
+void EnergyTableWork::Publish() {
+    std::lock_guard<std::mutex> lock(tableMutex);
+    for (Table& t : tables_) {
+        MadeTables().emplace(t.key,
+                             std::make_shared<const std::vector<double>>(std::move(t.values)));
+    }
+    tables_.clear();
+    rows_.clear();
+}
 
 EncircledEnergy DiffractionEncircledEnergy(const Psf& psf,
                                            const DiffractionEnergyOptions& options) {
     EncircledEnergy curve;
     if (psf.size == 0 || !(options.step > 0.0)) return curve;
     const int size = psf.size;
-    // The transform's image repeats n lambda N apart, n the pupil's samples.
-    const int period = static_cast<int>(std::lround(size * psf.spacing));
-    const double maxRadius = std::min(options.maxRadius, 0.5 * period - psf.spacing);
-    const int radii = std::max(1, static_cast<int>(std::floor(maxRadius / options.step)) + 1);
+    const EnergyTableKey key = DiffractionEnergyTable(psf, options);
+    const int period = key.period, radii = key.radii, nodes = key.nodes;
     curve.radius.resize(radii);
     for (int m = 0; m < radii; ++m) curve.radius[m] = m * options.step;
 
@@ -126,7 +178,6 @@ EncircledEnergy DiffractionEncircledEnergy(const Psf& psf,
     phases(options.centreX, &reX, &imX);
     phases(options.centreY, &reY, &imY);
 
-    const int nodes = static_cast<int>(std::ceil(kNodesPerStep * band * std::sqrt(2.0))) + 2;
     std::vector<double> gathered(nodes, 0.0);
     const double sampleCount = static_cast<double>(size) * size;
     for (int ky = -band + 1; ky < band; ++ky) {
@@ -146,8 +197,7 @@ EncircledEnergy DiffractionEncircledEnergy(const Psf& psf,
     }
     // c_0 is the mean intensity: the whole energy is c_0 period^2.
     const double energy = gathered[0] * period * period;
-    const std::shared_ptr<const std::vector<double>> table =
-        DiscTable(period, radii, options.step, nodes);
+    const std::shared_ptr<const std::vector<double>> table = DiscTable(key);
     curve.fraction.resize(radii);
     for (int m = 0; m < radii; ++m) {
         const double* d = &(*table)[static_cast<size_t>(m) * nodes];

@@ -3,6 +3,7 @@
 // radii that hold 50 % and 80 % of it.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "diffraction/psf.h"
@@ -37,6 +38,40 @@ EncircledEnergy DiffractionEncircledEnergy(const Psf& psf,
 EncircledEnergy GeometricEncircledEnergy(const std::vector<double>& x, const std::vector<double>& y,
                                          const std::vector<double>& weight, double centreX,
                                          double centreY);
+
+// The table of the disc's transform that a diffraction curve of `psf` with
+// `options` sums against: its radii against the PSF's radial frequency
+// nodes. Tables are made once a process and shared by every later curve.
+struct EnergyTableKey {
+    int period = 0, radii = 0, nodes = 0;  // radii 0: the curve needs none
+    double step = 0;
+    bool operator<(const EnergyTableKey& other) const;
+};
+EnergyTableKey DiffractionEnergyTable(const Psf& psf, const DiffractionEnergyOptions& options = {});
+
+// The tables of `keys` not made yet, to be made row by row ahead of the
+// curves: FillRow(0 .. Rows() - 1) on any threads in any order (each row its
+// own place, so the bits do not depend on them), then Publish() once. A curve
+// whose table is not made makes it itself, on its own thread.
+class EnergyTableWork {
+  public:
+    explicit EnergyTableWork(const std::vector<EnergyTableKey>& keys);
+    int Rows() const { return static_cast<int>(rows_.size()); }
+    void FillRow(int row);
+    void Publish();
+
+  private:
+    struct Table {
+        EnergyTableKey key;
+        std::vector<double> values;
+    };
+    struct Row {
+        std::size_t table;
+        int m;
+    };
+    std::vector<Table> tables_;
+    std::vector<Row> rows_;
+};
 
 // The fraction within `radius`, interpolated linearly on the curve (0 below
 // its first radius, its last fraction beyond its last).

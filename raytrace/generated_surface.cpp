@@ -77,19 +77,44 @@ GeneratedSurface GeneratedSurface::FromProfileFan(const ModelRecord& model, int 
                   s.z_[3] * (q1 * q2) / ((q3 - q1) * (q3 - q2));
     }
     s.maxRadius_ = s.r_.back();
+    s.IndexProfile();
     const auto [low, high] = std::minmax_element(s.z_.begin(), s.z_.end());
     s.zLow_ = *low;
     s.zHigh_ = *high;
     return s;
 }
 
-double GeneratedSurface::Height(double r) const {
-    if (sphere_) return std::sqrt(1.0 - r * r);
-    if (r_.empty()) return NAN;
+void GeneratedSurface::IndexProfile() {
+    const size_t count = r_.size();
+    bucketWidth_ = (r_.back() - r_.front()) / static_cast<double>(count);
+    firstAbove_.resize(count);
+    for (size_t b = 0; b < count; ++b) {
+        const double edge = r_.front() + static_cast<double>(b) * bucketWidth_;
+        firstAbove_[b] =
+            static_cast<size_t>(std::upper_bound(r_.begin(), r_.end(), edge) - r_.begin());
+    }
+}
+
+size_t GeneratedSurface::SegmentOf(double r) const {
+    size_t i;
+    if (r >= r_.front() && r < r_.back() && bucketWidth_ > 0.0) {
+        // The first point beyond r, from the bucket's guess: r_ increases, so
+        // the steps below end at the one index with r_[i-1] <= r < r_[i],
+        // the binary search's own, however good the guess.
+        const size_t b =
+            std::min(firstAbove_.size() - 1, static_cast<size_t>((r - r_.front()) / bucketWidth_));
+        i = firstAbove_[b];
+        while (i > 0 && r_[i - 1] > r) --i;
+        while (i < r_.size() && r_[i] <= r) ++i;
+    } else {
+        i = static_cast<size_t>(std::upper_bound(r_.begin(), r_.end(), r) - r_.begin());
+    }
+    return i == 0 ? 0 : i - 1;
+}
+
+double GeneratedSurface::HeightOn(size_t i, double r) const {
     const size_t last = r_.size() - 1;
     if (r >= r_[last]) return z_[last] + slope_[last] * (r - r_[last]);
-    size_t i = static_cast<size_t>(std::upper_bound(r_.begin(), r_.end(), r) - r_.begin());
-    i = i == 0 ? 0 : i - 1;
     const double h = r_[i + 1] - r_[i], s = (r - r_[i]) / h;
     const double u = 1.0 - s;
     // Cubic Hermite basis on [r_i, r_i+1].
@@ -97,17 +122,25 @@ double GeneratedSurface::Height(double r) const {
            s * s * (3.0 - 2.0 * s) * z_[i + 1] + s * s * (s - 1.0) * h * slope_[i + 1];
 }
 
-double GeneratedSurface::Slope(double r) const {
-    if (sphere_) return -r / std::sqrt(1.0 - r * r);
-    if (r_.empty()) return NAN;
+double GeneratedSurface::SlopeOn(size_t i, double r) const {
     const size_t last = r_.size() - 1;
     if (r >= r_[last]) return slope_[last];
-    size_t i = static_cast<size_t>(std::upper_bound(r_.begin(), r_.end(), r) - r_.begin());
-    i = i == 0 ? 0 : i - 1;
     const double h = r_[i + 1] - r_[i], s = (r - r_[i]) / h;
     return ((6.0 * s * s - 6.0 * s) * z_[i] + (3.0 * s * s - 4.0 * s + 1.0) * h * slope_[i] +
             (6.0 * s - 6.0 * s * s) * z_[i + 1] + (3.0 * s * s - 2.0 * s) * h * slope_[i + 1]) /
            h;
+}
+
+double GeneratedSurface::Height(double r) const {
+    if (sphere_) return std::sqrt(1.0 - r * r);
+    if (r_.empty()) return NAN;
+    return HeightOn(SegmentOf(r), r);
+}
+
+double GeneratedSurface::Slope(double r) const {
+    if (sphere_) return -r / std::sqrt(1.0 - r * r);
+    if (r_.empty()) return NAN;
+    return SlopeOn(SegmentOf(r), r);
 }
 
 Vec3 GeneratedSurface::Normal(const Vec3& point) const {
@@ -163,7 +196,9 @@ bool GeneratedSurface::IntersectProfile(const Vec3& p, const Vec3& d, double tMi
     for (int step = 0; step < kMostNewtonSteps; ++step) {
         const Vec3 q = Along(p, d, s);
         const double rho = std::sqrt(q.x * q.x + q.y * q.y);
-        const double value = q.z - Height(rho);
+        // one search of the profile for the height and the slope at rho
+        const size_t segment = SegmentOf(rho);
+        const double value = q.z - HeightOn(segment, rho);
         if (value == 0.0) break;
         if ((value < 0.0) == (fLo < 0.0)) {
             lo = s;
@@ -171,7 +206,7 @@ bool GeneratedSurface::IntersectProfile(const Vec3& p, const Vec3& d, double tMi
             hi = s;
         }
         const double dRho = rho > 0.0 ? (q.x * d.x + q.y * d.y) / rho : 0.0;
-        const double derivative = d.z - Slope(rho) * dRho;
+        const double derivative = d.z - SlopeOn(segment, rho) * dRho;
         double next = s - value / derivative;
         if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
         if (next == s) break;

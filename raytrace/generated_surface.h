@@ -6,6 +6,7 @@
 // meets such a surface where a bracketed Newton iteration finds it.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "model/records.h"
@@ -40,7 +41,19 @@ class GeneratedSurface {
     double maxRadius_ = 0.0;
     double zLow_ = 0.0, zHigh_ = 0.0;  // the profile's axial extent
     std::vector<double> r_, z_, slope_;
+    // A search index over r_: equal buckets of bucketWidth_ from r_[0], each
+    // with the first point beyond its lower edge, a guess a step or two from
+    // the interval of any r in it (the profile's points lie nearly evenly).
+    double bucketWidth_ = 0.0;
+    std::vector<std::size_t> firstAbove_;
+    void IndexProfile();
     bool IntersectProfile(const Vec3& p, const Vec3& d, double tMin, double* t) const;
+    // The profile's interval [r_i, r_i+1] about r (the first below r_0), and
+    // the Hermite cubic's height and slope on it (beyond the last point, the
+    // last cubic continued as Height and Slope say).
+    std::size_t SegmentOf(double r) const;
+    double HeightOn(std::size_t i, double r) const;
+    double SlopeOn(std::size_t i, double r) const;
 };
 
 // Reflection of the unit direction d at the unit normal n: d - 2 (d.n) n.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "model/constants.h"
 #include "model/field_bundles.h"
@@ -126,8 +127,9 @@ Vec3 IncomingDirection(const FieldDirection& field) {
     return FieldDirectionVector(field.thetaDegrees, field.azimuth);
 }
 
-TracedPupil TracePupil(const AnalysisOptics& optics, const FieldDirection& field, int focus,
-                       int samples, int lanes, double rotation) {
+namespace {
+
+TracedPupil UntracedPupil(const AnalysisOptics& optics, int samples) {
     TracedPupil t;
     const int n = std::max(samples, 1);
     const size_t cells = static_cast<size_t>(n) * n;
@@ -138,30 +140,59 @@ TracedPupil TracePupil(const AnalysisOptics& optics, const FieldDirection& field
     t.path.assign(cells, 0.0);
     t.last.assign(cells, Vec3{});
     t.exitDirection.assign(cells, Vec3{});
-    const Vec3 d = IncomingDirection(field);
+    return t;
+}
+
+// Row j of the grid of `t`, each point into its own place.
+void TracePupilRow(const AnalysisOptics& optics, const PupilRequest& request, int j,
+                   TracedPupil& t) {
+    const int n = t.samples;
+    const Vec3 d = IncomingDirection(request.field);
     const double step = 2.0 * t.halfWidth / n;
     const double apertureSquared = t.halfWidth * t.halfWidth;
+    const double rotation = request.rotation;
     const double c = std::cos(rotation), s = std::sin(rotation);
-    ParallelFor(lanes, n, [&](int j, int) {
-        const double y = -t.halfWidth + (j + 0.5) * step;
-        for (int i = 0; i < n; ++i) {
-            const double x = -t.halfWidth + (i + 0.5) * step;
-            const size_t k = static_cast<size_t>(j) * n + i;
-            if (x * x + y * y > apertureSquared) continue;
-            t.inAperture[k] = 1;
-            // NOTE: the unturned grid takes (x, y) as they are, so its bits
-            // are those of the grid before it could turn.
-            const double px = rotation == 0.0 ? x : x * c - y * s;
-            const double py = rotation == 0.0 ? y : x * s + y * c;
-            const AnalysisRay ray = optics.Trace(optics.PupilRayStart(px, py, d), d, focus);
-            if (ray.blocker != Blocker::None || ray.stagesTraced < ray.lastStage) continue;
-            t.reached[k] = 1;
-            t.path[k] = ray.pathToLastMirror;
-            t.last[k] = ray.points[ray.lastStage];
-            t.exitDirection[k] = ray.exitDirection;
+    const double y = -t.halfWidth + (j + 0.5) * step;
+    for (int i = 0; i < n; ++i) {
+        const double x = -t.halfWidth + (i + 0.5) * step;
+        const size_t k = static_cast<size_t>(j) * n + i;
+        if (x * x + y * y > apertureSquared) continue;
+        t.inAperture[k] = 1;
+        // NOTE: the unturned grid takes (x, y) as they are, so its bits
+        // are those of the grid before it could turn.
+        const double px = rotation == 0.0 ? x : x * c - y * s;
+        const double py = rotation == 0.0 ? y : x * s + y * c;
+        const AnalysisRay ray = optics.Trace(optics.PupilRayStart(px, py, d), d, request.focus);
+        if (ray.blocker != Blocker::None || ray.stagesTraced < ray.lastStage) continue;
+        t.reached[k] = 1;
+        t.path[k] = ray.pathToLastMirror;
+        t.last[k] = ray.points[ray.lastStage];
+        t.exitDirection[k] = ray.exitDirection;
+    }
+}
+
+}  // namespace
+
+std::vector<TracedPupil> TracePupils(const AnalysisOptics& optics,
+                                     const std::vector<PupilRequest>& requests, int lanes) {
+    std::vector<TracedPupil> traced;
+    std::vector<std::pair<int, int>> rows;  // (pupil, row), every row of every pupil
+    for (const PupilRequest& request : requests) {
+        traced.push_back(UntracedPupil(optics, request.samples));
+        for (int j = 0; j < traced.back().samples; ++j) {
+            rows.push_back({static_cast<int>(traced.size()) - 1, j});
         }
+    }
+    ParallelFor(lanes, static_cast<int>(rows.size()), [&](int item, int) {
+        const int p = rows[item].first;
+        TracePupilRow(optics, requests[p], rows[item].second, traced[p]);
     });
-    return t;
+    return traced;
+}
+
+TracedPupil TracePupil(const AnalysisOptics& optics, const FieldDirection& field, int focus,
+                       int samples, int lanes, double rotation) {
+    return std::move(TracePupils(optics, {{field, focus, samples, rotation}}, lanes).front());
 }
 
 PupilWavefront PupilOnPlane(const TracedPupil& t, double planeZ, double wavelength) {

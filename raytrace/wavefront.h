@@ -67,6 +67,18 @@ TracedPupil TracePupil(const AnalysisOptics& optics, const FieldDirection& field
                        int samples, int lanes, double rotation = 0.0);
 PupilWavefront PupilOnPlane(const TracedPupil& traced, double planeZ, double wavelength);
 
+// Several pupils traced as one run of the worker pool, every row of every
+// pupil an item, so that the lanes stay busy to the last row; each pupil has
+// the bits TracePupil gives it alone.
+struct PupilRequest {
+    FieldDirection field;
+    int focus;
+    int samples;
+    double rotation = 0.0;
+};
+std::vector<TracedPupil> TracePupils(const AnalysisOptics& optics,
+                                     const std::vector<PupilRequest>& requests, int lanes);
+
 // The pupil grid of `samples` x `samples` points over the entrance aperture
 // (any n from 1; the report takes 8 to 1024), each point's ray the field ray
 // that meets the primary above it, traced to focus 1 or 2. Rows are traced on

@@ -114,6 +114,37 @@ TEST(EncircledEnergy, EveryThreadGetsTheSameBits) {
     }
 }
 
+// Tables made ahead row by row, in any order, give the curve the bits of a
+// table the curve makes itself: a longer table of the same step repeats the
+// shorter one's rows, so its curve begins with the shorter curve.
+TEST(EncircledEnergy, TablesMadeAheadRowByRowGiveTheSameCurve) {
+    const Psf psf = ComputePsf(WithOpd(CircularPupil(28, 0.3), [](double x, double y) {
+        return 0.07 * (x * x - y * y) + 0.05 * x;
+    }));
+    DiffractionEnergyOptions shorter;
+    shorter.step = 1.0 / 40;  // tables no other test makes
+    shorter.maxRadius = 3;
+    const EncircledEnergy itself = DiffractionEncircledEnergy(psf, shorter);  // makes its table
+
+    DiffractionEnergyOptions longer = shorter;
+    longer.maxRadius = 5;
+    const EnergyTableKey key = DiffractionEnergyTable(psf, longer);
+    EXPECT_EQ(key.radii, 201);  // 0 to 5 lambda N in steps of 1/40
+    EnergyTableWork work({key, key, DiffractionEnergyTable(psf, shorter)});
+    ASSERT_EQ(work.Rows(), 201);  // once, and the shorter table is made already
+    for (int row = work.Rows() - 1; row >= 0; --row) work.FillRow(row);
+    work.Publish();
+    EXPECT_EQ(EnergyTableWork({key}).Rows(), 0);
+
+    const EncircledEnergy ahead = DiffractionEncircledEnergy(psf, longer);
+    ASSERT_EQ(itself.fraction.size(), 121u);
+    ASSERT_EQ(ahead.fraction.size(), 201u);
+    for (size_t m = 0; m < itself.fraction.size(); ++m) {
+        EXPECT_EQ(ahead.fraction[m], itself.fraction[m]) << m;
+    }
+    EXPECT_NEAR(ahead.fraction.back(), 1.0, 0.1);
+}
+
 TEST(EncircledEnergy, ANegativeRadiusGivesTheCurvesFirstPointOnly) {
     DiffractionEnergyOptions options;
     options.maxRadius = -1.0;

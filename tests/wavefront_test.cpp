@@ -184,6 +184,39 @@ TEST_F(DensePupils, HaveTheSameBitsOnAnyNumberOfLanes) {
     }
 }
 
+// Pupils traced together share the pool's lanes row by row; each keeps the
+// bits it has traced alone, whatever its neighbours' sizes, foci and turns.
+TEST_F(DensePupils, TracedTogetherKeepTheBitsOfEachTracedAlone) {
+    const AnalysisOptics optics = AnalysisOptics::FromModel(Model);
+    const std::vector<PupilRequest> requests = {
+        {{1.0 / 30.0, kDiagonal}, 1, 24, 0.0},
+        {{0.0, 0.0}, 2, 17, 0.0},
+        {{1.0 / 30.0, kDiagonal}, 2, 32, kDiagonal - 1.5707963267948966},
+        {{1.0 / 60.0, 0.3}, 1, 9, 0.7},
+    };
+    for (const int lanes : {1, 3, 16}) {
+        const std::vector<TracedPupil> together = TracePupils(optics, requests, lanes);
+        ASSERT_EQ(together.size(), requests.size());
+        for (size_t p = 0; p < requests.size(); ++p) {
+            const PupilRequest& r = requests[p];
+            const TracedPupil alone =
+                TracePupil(optics, r.field, r.focus, r.samples, 1, r.rotation);
+            const TracedPupil& t = together[p];
+            EXPECT_EQ(t.samples, r.samples);
+            EXPECT_TRUE(t.inAperture == alone.inAperture) << p << " on " << lanes;
+            EXPECT_TRUE(t.reached == alone.reached) << p << " on " << lanes;
+            EXPECT_TRUE(SameVectorBits(t.path, alone.path)) << p << " on " << lanes;
+            for (size_t k = 0; k < t.last.size(); ++k) {
+                EXPECT_TRUE(SameBits(t.last[k].x, alone.last[k].x) &&
+                            SameBits(t.last[k].y, alone.last[k].y) &&
+                            SameBits(t.last[k].z, alone.last[k].z) &&
+                            SameBits(t.exitDirection[k].z, alone.exitDirection[k].z))
+                    << p << " point " << k << " on " << lanes;
+            }
+        }
+    }
+}
+
 // On the axis: a flat map, and the obscured fraction of the lit grid is the
 // square of the obscuration ratio (0.3207^2 = 0.1029, to the grid's edge
 // rounding).
