@@ -36,15 +36,19 @@ PupilField MakePupilField(const PupilGrid& grid) {
     return field;
 }
 
+// A sample's position across the pupil over its diameter, (k - (n - 1)/2) / n:
+// the phase of sample k at image coordinate x (in λN) is -2 pi c_k x.
+double SamplePosition(int k, int n) { return (k - 0.5 * (n - 1)) / n; }
+
 // |sum_k P_k exp(-2 pi i (c_i x + c_j y))|^2 / lit^2 with c the sample's
-// position over the pupil's diameter (i - (n - 1)/2) / n: the continuous
+// position over the pupil's diameter (SamplePosition): the continuous
 // image whose samples the FFT gives. Separable: the inner sum runs along
 // each row with one phase factor per column.
 double FourierSumIntensity(const PupilField& field, double x, double y) {
     const int n = field.samples;
     std::vector<double> cosX(n), sinX(n);
     for (int i = 0; i < n; ++i) {
-        const double c = (i - 0.5 * (n - 1)) / n;
+        const double c = SamplePosition(i, n);
         cosX[i] = std::cos(-2.0 * kPi * c * x);
         sinX[i] = std::sin(-2.0 * kPi * c * x);
     }
@@ -57,7 +61,7 @@ double FourierSumIntensity(const PupilField& field, double x, double y) {
             rowRe += re[i] * cosX[i] - im[i] * sinX[i];
             rowIm += re[i] * sinX[i] + im[i] * cosX[i];
         }
-        const double c = (j - 0.5 * (n - 1)) / n;
+        const double c = SamplePosition(j, n);
         const double cosY = std::cos(-2.0 * kPi * c * y);
         const double sinY = std::sin(-2.0 * kPi * c * y);
         sumRe += rowRe * cosY - rowIm * sinY;
@@ -75,7 +79,7 @@ void FourierSumStencil(const PupilField& field, double x, double y, double h, do
     std::vector<double> cosX(3 * n), sinX(3 * n);
     for (int a = 0; a < 3; ++a) {
         for (int i = 0; i < n; ++i) {
-            const double c = (i - 0.5 * (n - 1)) / n;
+            const double c = SamplePosition(i, n);
             cosX[a * n + i] = std::cos(-2.0 * kPi * c * (x + (a - 1) * h));
             sinX[a * n + i] = std::sin(-2.0 * kPi * c * (x + (a - 1) * h));
         }
@@ -93,7 +97,7 @@ void FourierSumStencil(const PupilField& field, double x, double y, double h, do
                 rowIm[a] += re[i] * sx[i] + im[i] * cx[i];
             }
         }
-        const double c = (j - 0.5 * (n - 1)) / n;
+        const double c = SamplePosition(j, n);
         for (int b = 0; b < 3; ++b) {
             const double cosY = std::cos(-2.0 * kPi * c * (y + (b - 1) * h));
             const double sinY = std::sin(-2.0 * kPi * c * (y + (b - 1) * h));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "analysis/analysis_json.h"
+#include "analysis/field_samples.h"
 #include "analysis/report_json.h"
 #include "analysis/spot_analysis.h"
 #include "analysis/startup_json.h"
@@ -31,7 +32,6 @@
 #include "design/design_checks.h"
 #include "design/design_file.h"
 #include "design/design_label.h"
-#include "analysis/field_samples.h"
 #include "model/constants.h"
 #include "model/ray_tables.h"
 #include "model/records.h"
