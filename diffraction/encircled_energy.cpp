@@ -59,12 +59,50 @@ constexpr int kNodesPerStep = 4;  // radial frequency nodes per step 1 / period
 
 // The made tables, D(r_m, nu_b) for the curve's radii r_m = m step and the
 // nodes nu_b = b / (4 period), row m after row m - 1: the same for every PSF
-// of one pupil sampling, so each is made once and shared read-only.
-using DiscTables = std::map<EnergyTableKey, std::shared_ptr<const std::vector<double>>>;
+// of one pupil sampling, so each is made once and shared read-only. A table
+// is a few megabytes, and a viewer that follows the user's design changes
+// meets new keys as each focus's reach changes, so only the most recently
+// used few are kept; a forgotten one is made again to the same bits.
+constexpr std::size_t kKeptTables = 16;
+struct MadeTable {
+    std::shared_ptr<const std::vector<double>> values;
+    unsigned long long lastUse;
+};
+using DiscTables = std::map<EnergyTableKey, MadeTable>;
 std::mutex tableMutex;
+unsigned long long tableUses = 0;  // under tableMutex
 DiscTables& MadeTables() {
     static auto* tables = new DiscTables();
     return *tables;
+}
+
+// With tableMutex held.
+void ForgetLeastRecentTables() {
+    DiscTables& tables = MadeTables();
+    while (tables.size() > kKeptTables) {
+        auto oldest = tables.begin();
+        for (auto t = tables.begin(); t != tables.end(); ++t)
+            if (t->second.lastUse < oldest->second.lastUse) oldest = t;
+        tables.erase(oldest);
+    }
+}
+
+// With tableMutex held: the table of `key` if it is made, marked as used now.
+std::shared_ptr<const std::vector<double>> UseMadeTable(const EnergyTableKey& key) {
+    auto found = MadeTables().find(key);
+    if (found == MadeTables().end()) return nullptr;
+    found->second.lastUse = ++tableUses;
+    return found->second.values;
+}
+
+// With tableMutex held: keeps `values` as the table of `key` unless one is
+// made already, and returns the kept one.
+std::shared_ptr<const std::vector<double>> KeepTable(
+    const EnergyTableKey& key, std::shared_ptr<const std::vector<double>> values) {
+    if (auto made = UseMadeTable(key)) return made;
+    MadeTables().emplace(key, MadeTable{values, ++tableUses});
+    ForgetLeastRecentTables();
+    return values;
 }
 
 void FillTableRow(const EnergyTableKey& key, int m, double* row) {
@@ -77,8 +115,7 @@ void FillTableRow(const EnergyTableKey& key, int m, double* row) {
 std::shared_ptr<const std::vector<double>> DiscTable(const EnergyTableKey& key) {
     {
         std::lock_guard<std::mutex> lock(tableMutex);
-        auto found = MadeTables().find(key);
-        if (found != MadeTables().end()) return found->second;
+        if (auto made = UseMadeTable(key)) return made;
     }
     // Made outside the lock, so that curves whose tables exist go on; two
     // curves that both miss one make the same bits, and the first kept wins.
@@ -87,10 +124,15 @@ std::shared_ptr<const std::vector<double>> DiscTable(const EnergyTableKey& key) 
         FillTableRow(key, m, &(*table)[static_cast<size_t>(m) * key.nodes]);
     }
     std::lock_guard<std::mutex> lock(tableMutex);
-    return MadeTables().emplace(key, table).first->second;
+    return KeepTable(key, table);
 }
 
 }  // namespace
+
+std::size_t KeptEnergyTables() {
+    std::lock_guard<std::mutex> lock(tableMutex);
+    return MadeTables().size();
+}
 
 bool EnergyTableKey::operator<(const EnergyTableKey& other) const {
     return std::tie(period, radii, step) < std::tie(other.period, other.radii, other.step);
@@ -112,7 +154,7 @@ EnergyTableKey DiffractionEnergyTable(const Psf& psf, const DiffractionEnergyOpt
 EnergyTableWork::EnergyTableWork(const std::vector<EnergyTableKey>& keys) {
     std::lock_guard<std::mutex> lock(tableMutex);
     for (const EnergyTableKey& key : keys) {
-        if (key.radii == 0 || MadeTables().count(key) > 0) continue;
+        if (key.radii == 0 || UseMadeTable(key)) continue;
         bool planned = false;
         for (const Table& t : tables_) planned = planned || !(t.key < key || key < t.key);
         if (planned) continue;
@@ -129,8 +171,7 @@ void EnergyTableWork::FillRow(int row) {
 void EnergyTableWork::Publish() {
     std::lock_guard<std::mutex> lock(tableMutex);
     for (Table& t : tables_) {
-        MadeTables().emplace(t.key,
-                             std::make_shared<const std::vector<double>>(std::move(t.values)));
+        KeepTable(t.key, std::make_shared<const std::vector<double>>(std::move(t.values)));
     }
     tables_.clear();
     rows_.clear();

@@ -41,13 +41,16 @@ EncircledEnergy GeometricEncircledEnergy(const std::vector<double>& x, const std
 
 // The table of the disc's transform that a diffraction curve of `psf` with
 // `options` sums against: its radii against the PSF's radial frequency
-// nodes. Tables are made once a process and shared by every later curve.
+// nodes. Tables are made once and shared by every later curve; the most
+// recently used few are kept (KeptEnergyTables), the others made again.
 struct EnergyTableKey {
     int period = 0, radii = 0, nodes = 0;  // radii 0: the curve needs none
     double step = 0;
     bool operator<(const EnergyTableKey& other) const;
 };
 EnergyTableKey DiffractionEnergyTable(const Psf& psf, const DiffractionEnergyOptions& options = {});
+// How many tables are kept now.
+std::size_t KeptEnergyTables();
 
 // The tables of `keys` not made yet, to be made row by row ahead of the
 // curves: FillRow(0 .. Rows() - 1) on any threads in any order (each row its

@@ -145,6 +145,30 @@ TEST(EncircledEnergy, TablesMadeAheadRowByRowGiveTheSameCurve) {
     EXPECT_NEAR(ahead.fraction.back(), 1.0, 0.1);
 }
 
+// A viewer redraws design after design, each with tables of its own: the
+// kept tables stay few, and a curve whose table was forgotten is made again
+// to the same bits.
+TEST(EncircledEnergy, OnlyTheRecentTablesAreKeptAndAForgottenOneIsMadeAgainAlike) {
+    const Psf psf = ComputePsf(WithOpd(CircularPupil(20, 0.25),
+                                       [](double x, double y) { return 0.04 * x * y + 0.03 * y; }));
+    DiffractionEnergyOptions first;
+    first.step = 1.0 / 33;  // tables no other test makes
+    first.maxRadius = 2;
+    const EncircledEnergy before = DiffractionEncircledEnergy(psf, first);
+    for (int k = 1; k <= 40; ++k) {
+        DiffractionEnergyOptions other = first;
+        other.maxRadius = 2.0 + 0.05 * k;  // a new number of radii each time
+        DiffractionEncircledEnergy(psf, other);
+        EXPECT_LE(KeptEnergyTables(), 16u) << "after " << k << " designs";
+    }
+    EXPECT_GT(EnergyTableWork({DiffractionEnergyTable(psf, first)}).Rows(), 0)
+        << "the first table was kept through 40 newer ones";
+    const EncircledEnergy again = DiffractionEncircledEnergy(psf, first);
+    ASSERT_EQ(again.fraction.size(), before.fraction.size());
+    for (size_t m = 0; m < before.fraction.size(); ++m)
+        EXPECT_EQ(again.fraction[m], before.fraction[m]) << m;
+}
+
 TEST(EncircledEnergy, ANegativeRadiusGivesTheCurvesFirstPointOnly) {
     DiffractionEnergyOptions options;
     options.maxRadius = -1.0;
